@@ -1,0 +1,3 @@
+#pragma once
+
+void boot_console_print(const char* text);
