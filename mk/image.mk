@@ -1,0 +1,55 @@
+# The boot program, and `make image`, which links it around a kernel.
+
+CROSS := arm-none-eabi-
+ARM := $(BUILD)/arm
+
+# Everything that a boot loader's path can reach runs on ARMv4.
+ARCH := armv4
+OPTIMISE := -Os
+ARM_FLAGS = -march=$(ARCH) -marm -mfloat-abi=soft -mno-unaligned-access -g -I.
+# Enums are four bytes wide to match libfdt.
+ARM_CFLAGS = $(ARM_FLAGS) $(OPTIMISE) -ffreestanding -fPIE -fno-short-enums -fno-stack-protector \
+	-ffunction-sections -fdata-sections -include lib/hidden.h
+ARM_CXXFLAGS = $(ARM_CFLAGS) -std=gnu++20 -fno-exceptions -fno-rtti -fno-threadsafe-statics \
+	-isystem $(LIBFDT)/include -isystem $(LZMA_SDK) $(WARNINGS) $(LZMA_OPTIONS)
+LD_ARM := $(CROSS)ld -z noexecstack --fatal-warnings
+
+IMAGE_SOURCES := $(filter-out image/payload.S, \
+	$(sort $(wildcard $(foreach folder,image decompressor decompressor/xz efi_stub lib, \
+	$(folder)/*.S $(folder)/*.cpp))))
+IMAGE_OBJECTS := $(call objects,$(ARM),$(IMAGE_SOURCES))
+LINK_INPUTS := $(IMAGE_OBJECTS) $(ARM)/LzmaDec.o $(LIBFDT)/libfdt.a
+
+# Keeps the BSS in the order of the source.
+$(ARM)/image/address_table.o: ARM_CXXFLAGS += -fno-toplevel-reorder
+
+$(ARM)/%.o: %.cpp $(BUILD_RULES) | $(LIBFDT)/libfdt.a
+	$(call compile,$(CROSS)g++ $(ARM_CXXFLAGS))
+
+$(ARM)/%.o: %.S $(BUILD_RULES) | packages
+	$(call compile,$(CROSS)gcc $(ARM_FLAGS) -Xassembler --fatal-warnings)
+
+$(ARM)/LzmaDec.o: $(LZMA_SDK)/LzmaDec.c $(BUILD_RULES)
+	$(call compile,$(CROSS)gcc $(ARM_CFLAGS) $(LZMA_OPTIONS))
+
+$(ARM)/image.ld: image/image.ld image/layout.h $(BUILD_RULES) | packages
+	mkdir -p $(@D)
+	$(CROSS)cpp -P -undef -I. $< -o $@
+
+# The link, complete but for the payload. image.ld says why it is position-independent.
+LINK := $(LD_ARM) -pie --no-dynamic-linker --gc-sections -T $(ARM)/image.ld $(LINK_INPUTS)
+
+# The user's values reach the tool through the environment, so neither make nor a shell reads
+# anything into a file name.
+override KERNEL := $(value KERNEL)
+override OUT := $(value OUT)
+override KERNEL_BSS := $(value KERNEL_BSS)
+export KERNEL OUT KERNEL_BSS
+
+.PHONY: image boot-program
+boot-program: $(LINK_INPUTS) $(ARM)/image.ld
+
+# Always packs anew: no time stamp can say whether OUT was made from this kernel.
+image: boot-program
+	$(PYTHON) tools/make_image.py --kernel="$$KERNEL" --out="$$OUT" --bss="$$KERNEL_BSS" \
+		--cross=$(CROSS) -- $(LINK)

@@ -1,0 +1,24 @@
+# The Debian packages that each goal needs.
+
+PACKAGES_image := gcc-arm-none-eabi libnewlib-dev libstdc++-arm-none-eabi-dev lzma-dev python3
+PACKAGES_boot := $(PACKAGES_image) qemu-system-arm qemu-efi-arm
+PACKAGES_bench := $(PACKAGES_image) qemu-system-arm u-boot-qemu
+PACKAGES_test := $(PACKAGES_boot) u-boot-qemu swtpm sbsigntool device-tree-compiler xz-utils \
+	g++ libgtest-dev libgmock-dev libfdt-dev liblzma-dev \
+	python3-pytest python3-pytest-xdist python3-unicorn
+PACKAGES_compile_commands.json := $(PACKAGES_test)
+PACKAGES_format := clang-format
+PACKAGES_lint := $(PACKAGES_image) $(PACKAGES_format) clang-tidy
+
+.PHONY: packages
+packages:
+	tools/install_packages.sh $(sort $(foreach goal,$(MAKECMDGOALS),$(PACKAGES_$(goal))))
+
+# libfdt for the target comes from a package of another architecture, unpacked here.
+LIBFDT := $(BUILD)/libfdt
+$(LIBFDT)/libfdt.a: tools/fetch_libfdt.sh | packages
+	tools/fetch_libfdt.sh $(@D)
+
+# The LZMA SDK's decoder is installed as source.
+LZMA_SDK := /usr/include/lzma
+$(LZMA_SDK)/LzmaDec.c: | packages

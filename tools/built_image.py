@@ -1,0 +1,43 @@
+"""Makes images through the Makefile, as a user does, and reads them back."""
+
+import os
+import subprocess
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+TEST_KERNEL = ROOT / "build/arm/tests/kernel.bin"
+
+
+def make(*arguments):
+    # This may run under make itself, whose flags and variables are not for the inner one.
+    environment = {name: value for name, value in os.environ.items()
+                   if not name.startswith(("MAKE", "MFLAGS", "KERNEL", "OUT"))}
+    return subprocess.run(["make", "-C", ROOT, *arguments], env=environment, text=True,
+                          capture_output=True)
+
+
+class Program:
+    """A flat binary that was linked at 0, with the symbols of the ELF file beside it."""
+
+    def __init__(self, path):
+        self.path = Path(path)
+        self.data = self.path.read_bytes()
+        listing = subprocess.check_output(["arm-none-eabi-nm", "-C", f"{path}.elf"], text=True)
+        rows = (line.split(maxsplit=2) for line in listing.splitlines())
+        self.symbols = {name.partition("(")[0]: int(value, 16) for value, _, name in rows}
+
+    def __getitem__(self, symbol):
+        return self.symbols[symbol]
+
+
+class Image(Program):
+    """The image around `kernel`, which is bytes."""
+
+    def __init__(self, kernel, folder, bss_size=0):
+        self.kernel = kernel
+        Path(folder, "kernel").write_bytes(kernel)
+        result = make("image", f"KERNEL={folder}/kernel", f"OUT={folder}/image",
+                      f"KERNEL_BSS={bss_size}")
+        if result.returncode != 0:
+            raise RuntimeError(result.stderr)
+        super().__init__(Path(folder, "image"))
