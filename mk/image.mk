@@ -11,7 +11,7 @@ ARM_FLAGS = -march=$(ARCH) -marm -mfloat-abi=soft -mno-unaligned-access -g -I.
 ARM_CFLAGS = $(ARM_FLAGS) $(OPTIMISE) -ffreestanding -fPIE -fno-short-enums -fno-stack-protector \
 	-ffunction-sections -fdata-sections -include lib/hidden.h
 ARM_CXXFLAGS = $(ARM_CFLAGS) -std=gnu++20 -fno-exceptions -fno-rtti -fno-threadsafe-statics \
-	-isystem $(LIBFDT)/include -isystem $(LZMA_SDK) $(WARNINGS) $(LZMA_OPTIONS)
+	-isystem $(LIBFDT)/include -isystem $(LZMA_SDK) $(WARNINGS)
 LD_ARM := $(CROSS)ld -z noexecstack --fatal-warnings
 
 IMAGE_SOURCES := $(filter-out image/payload.S, \
@@ -19,6 +19,9 @@ IMAGE_SOURCES := $(filter-out image/payload.S, \
 	$(folder)/*.S $(folder)/*.cpp))))
 IMAGE_OBJECTS := $(call objects,$(ARM),$(IMAGE_SOURCES))
 LINK_INPUTS := $(IMAGE_OBJECTS) $(ARM)/LzmaDec.o $(LIBFDT)/libfdt.a
+
+# The whole kernel passes through its loop, which -Os leaves full of calls.
+$(ARM)/decompressor/xz/crc32.o: OPTIMISE := -O2
 
 # Keeps the BSS in the order of the source.
 $(ARM)/image/address_table.o: ARM_CXXFLAGS += -fno-toplevel-reorder
@@ -30,7 +33,7 @@ $(ARM)/%.o: %.S $(BUILD_RULES) | packages
 	$(call compile,$(CROSS)gcc $(ARM_FLAGS) -Xassembler --fatal-warnings)
 
 $(ARM)/LzmaDec.o: $(LZMA_SDK)/LzmaDec.c $(BUILD_RULES)
-	$(call compile,$(CROSS)gcc $(ARM_CFLAGS) $(LZMA_OPTIONS))
+	$(call compile,$(CROSS)gcc $(ARM_CFLAGS))
 
 $(ARM)/image.ld: image/image.ld image/layout.h $(BUILD_RULES) | packages
 	mkdir -p $(@D)

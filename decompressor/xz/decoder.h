@@ -11,15 +11,15 @@
 enum xz_mode { XZ_SINGLE };
 
 enum xz_ret {
-    XZ_OK = 0,             // so far, so good: never the result of a whole stream
-    XZ_STREAM_END = 1,     // decoded and verified
+    XZ_OK = 0,                 // so far, so good: never the result of a whole stream
+    XZ_STREAM_END = 1,         // decoded and verified
     XZ_UNSUPPORTED_CHECK = 2,  // never from this decoder, which skips no check
-    XZ_MEM_ERROR = 3,      // the heap is too small
-    XZ_MEMLIMIT_ERROR = 4,  // never from this decoder, which allocates no dictionary
-    XZ_FORMAT_ERROR = 5,   // not an XZ stream
-    XZ_OPTIONS_ERROR = 6,  // a check, filter or flag that this decoder lacks
-    XZ_DATA_ERROR = 7,     // damaged or cut short
-    XZ_BUF_ERROR = 8,      // longer than the room for output
+    XZ_MEM_ERROR = 3,          // the heap is too small
+    XZ_MEMLIMIT_ERROR = 4,     // never from this decoder, which allocates no dictionary
+    XZ_FORMAT_ERROR = 5,       // not an XZ stream
+    XZ_OPTIONS_ERROR = 6,      // a check, filter or flag that this decoder lacks
+    XZ_DATA_ERROR = 7,         // damaged or cut short
+    XZ_BUF_ERROR = 8,          // longer than the room for output
 };
 
 struct xz_buf {
