@@ -32,7 +32,7 @@ HOST_TESTS := $(HOST)/decompressor_tests
 
 DECOMPRESSOR_TEST_OBJECTS := $(HOST)/LzmaDec.o $(call objects,$(HOST), \
 	$(wildcard tests/decompressor/*.cpp tests/decompressor/xz/*.cpp decompressor/xz/*.cpp) \
-	decompressor/heap.cpp decompressor/xz_unpack.cpp)
+	decompressor/heap.cpp decompressor/xz_unpack.cpp image/address_table.cpp)
 HOST_OBJECTS := $(DECOMPRESSOR_TEST_OBJECTS)
 
 $(HOST)/decompressor_tests: $(DECOMPRESSOR_TEST_OBJECTS)
