@@ -64,8 +64,10 @@ def link(kernel, stream, work, cross, link_command):
     subprocess.run([cross + "gcc", "-c", f"-I{ROOT}", f"-DKERNEL_SIZE={len(kernel.data)}",
                     f"-DKERNEL_BSS_SIZE={kernel.bss_size}", ROOT / "image/payload.S"],
                    cwd=work, check=True)
-    subprocess.run([*link_command, work / "payload.o", "-o", work / "image.elf",
-                    "-Map", work / "image.map"], check=True)
+    # Not -Map, which gives a meaning to any % in the path.
+    with open(work / "image.map", "w") as link_map:
+        subprocess.run([*link_command, work / "payload.o", "-o", work / "image.elf", "--print-map"],
+                       stdout=link_map, check=True)
     subprocess.run([cross + "objcopy", "-O", "binary", "image.elf", "image"], cwd=work, check=True)
 
 
