@@ -1,5 +1,5 @@
 @ The smallest boot loader: enters any address in any mode, with the interrupts open.
-@ The test fills in the five words after the first.
+@ launcher.py fills in the parameters.
 
 #include "lib/assembly.inc"
 
@@ -12,6 +12,7 @@
 	.text
 function launcher
 	b	1f
+export parameters
 mode:		.word	0
 arguments:	.word	0, 0, 0, 0		@ r0, r1, r2, pc
 
