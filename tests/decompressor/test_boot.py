@@ -160,6 +160,17 @@ def test_from_a_boot_loader(image, tree, boot):
         check_memory(machine, image, place, kernel)
 
 
+def test_libfdt_reads_its_stack_guard_from_the_running_image(image, tree):
+    """A read through the link address would do no harm here, but on a board it may abort."""
+    load = 2 * MIB
+    with BareMachine() as machine:
+        machine.load(load, image.data)
+        machine.load(BOOT_DATA_ADDRESS, tree)
+        machine.boot(*machine.launcher(load, SUPERVISOR, 0, 0, BOOT_DATA_ADDRESS))
+        slot = machine.read(load + image["stack_guard_slot"], 4)
+    assert slot == struct.pack("<I", load + image["__stack_chk_guard"])
+
+
 # Firmware at hand always has the MMU on, so only the launcher can enter this way.
 @pytest.mark.parametrize("mode, masks", [(SUPERVISOR, 0), (HYP, PSR_A | PSR_I | PSR_F)],
                          ids=["supervisor mode keeps its masks", "HYP mode"])
