@@ -1,10 +1,10 @@
 """The real image in QEMU, from either way in to the kernel's first instruction."""
 
 import struct
-import subprocess
 from collections import namedtuple
 
 import pytest
+from dtc import compile_tree
 from launcher import FIQ, HYP, SUPERVISOR, USER, BareMachine
 from qemu import MIB, U_BOOT, VIRT_RAM_BASE, Machine
 
@@ -27,20 +27,17 @@ WITH_BX = ["ti925t", "arm926", "arm946", "arm1026", "pxa255", "pxa270", "arm1136
 # The image would guess that RAM starts at 0. This tree says otherwise.
 TREE_RAM_START = 4 * MIB
 TREE_SOURCE = f"""
-    /dts-v1/;
-    / {{
-        #address-cells = <1>;
-        #size-cells = <1>;
-        chosen {{ }};
-        memory {{ device_type = "memory"; reg = <{TREE_RAM_START} {4 * MIB}>; }};
-    }};
+    #address-cells = <1>;
+    #size-cells = <1>;
+    chosen {{ }};
+    memory {{ device_type = "memory"; reg = <{TREE_RAM_START} {4 * MIB}>; }};
 """
 TAG_LIST = struct.pack("<4I", 2, 0x54410001, 0, 0)  # an empty core tag, and the end
 
 
 @pytest.fixture(scope="module")
 def tree():
-    return subprocess.check_output(["dtc", "--quiet", "-O", "dtb"], input=TREE_SOURCE.encode())
+    return compile_tree(TREE_SOURCE)
 
 
 # Where to load the image, given the kernel's address.

@@ -3,9 +3,7 @@
 import struct
 
 import pytest
-
 from processor import CORTEX_A15, Processor
-from small_image import image  # noqa: F401
 
 BASE = 0x82345000
 KERNEL = 0x60008000

@@ -1,9 +1,7 @@
 """The HYP stub: what installing it writes, and how it answers requests."""
 
 import pytest
-
 from processor import CORTEX_A15, HYP, PC, SVC, Processor
-from small_image import image  # noqa: F401
 
 BASE = 0x82345020
 GIC_V3 = {"ID_PFR1": 0x10011011, "ICC_HSRE": 0x6}

@@ -3,10 +3,8 @@
 import struct
 
 import pytest
-
+from dtc import compile_tree
 from processor import PAGE, PC, SP, Processor
-from small_image import image  # noqa: F401
-from tree_source import compile_tree
 
 BASE = 0x82345000
 TREE = 0x70000000

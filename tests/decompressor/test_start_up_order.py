@@ -6,10 +6,8 @@ Each test is a whole boot. Nothing is mapped at the link addresses, so using one
 from functools import partial
 
 import pytest
-
+from dtc import compile_tree
 from processor import A_MASKED, CORTEX_A15, F_MASKED, HYP, I_MASKED, PC, SVC, Processor
-from small_image import image  # noqa: F401
-from tree_source import compile_tree
 
 # The tree hides the first 2 MiB of RAM, so that an image can also lie well below the kernel.
 RAM, RAM_SIZE = 0x60000000, 0x400000
@@ -18,6 +16,7 @@ TREE = 0x603f0008
 TREE_SOURCE = 'memory { device_type = "memory"; reg = <0x60200000 0x200000>; };'
 FAR = 0x60300020
 MACHINE_TYPE = 0x8e0
+STEPS = 30_000_000  # twice what the unpacking takes
 SCTLR_M, SCTLR_C, SCTLR_TE = 1, 4, 1 << 30
 
 
@@ -73,12 +72,12 @@ class Boot:
             self.processor.stop()
 
     def from_boot_loader(self):
-        self.processor.run(self.base, 0xbad, MACHINE_TYPE, TREE)
+        self.processor.run(self.base, 0xbad, MACHINE_TYPE, TREE, steps=STEPS)
         self.check_hand_over(MACHINE_TYPE)
 
     def from_efi_stub(self):
         self.processor.run(self.base + self.image["efi_stub_handover"], KERNEL, TREE,
-                           len(self.tree))
+                           len(self.tree), steps=STEPS)
         self.check_hand_over(0xffffffff)
 
     def check_hand_over(self, machine_type):

@@ -1,5 +1,4 @@
 import pytest
-
 from built_image import ROOT, Program
 from processor import PAGE, SP, Processor
 

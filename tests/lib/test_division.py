@@ -5,7 +5,6 @@ import random
 from fractions import Fraction
 
 import pytest
-
 from processor import PC
 
 EDGES = [0, 1, 2, 3, 7, 10, 0xffff, 0x10000, 0x7fffffff, 0x80000000, 0x80000001, 0xfffffff9,

@@ -3,7 +3,6 @@
 import itertools
 
 import pytest
-
 from processor import PAGE
 
 # Each operand ends where memory does, so that reading one byte too many is an error.
