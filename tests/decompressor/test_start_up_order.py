@@ -6,6 +6,7 @@ Each test is a whole boot. Nothing is mapped at the link addresses, so using one
 from functools import partial
 
 import pytest
+from built_image import Image
 from dtc import compile_tree
 from processor import A_MASKED, CORTEX_A15, F_MASKED, HYP, I_MASKED, PC, SVC, Processor
 
@@ -16,8 +17,13 @@ TREE = 0x603f0008
 TREE_SOURCE = 'memory { device_type = "memory"; reg = <0x60200000 0x200000>; };'
 FAR = 0x60300020
 MACHINE_TYPE = 0x8e0
-STEPS = 30_000_000  # twice what the unpacking takes
 SCTLR_M, SCTLR_C, SCTLR_TE = 1, 4, 1 << 30
+
+
+@pytest.fixture(scope="module")
+def image(image, tmp_path_factory):
+    """Unicorn unpacks slowly, and never runs the kernel."""
+    return Image(image.kernel[:1501], tmp_path_factory.mktemp("small"))
 
 
 class Boot:
@@ -72,12 +78,12 @@ class Boot:
             self.processor.stop()
 
     def from_boot_loader(self):
-        self.processor.run(self.base, 0xbad, MACHINE_TYPE, TREE, steps=STEPS)
+        self.processor.run(self.base, 0xbad, MACHINE_TYPE, TREE)
         self.check_hand_over(MACHINE_TYPE)
 
     def from_efi_stub(self):
         self.processor.run(self.base + self.image["efi_stub_handover"], KERNEL, TREE,
-                           len(self.tree), steps=STEPS)
+                           len(self.tree))
         self.check_hand_over(0xffffffff)
 
     def check_hand_over(self, machine_type):
