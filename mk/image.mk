@@ -14,11 +14,22 @@ ARM_CXXFLAGS = $(ARM_CFLAGS) -std=gnu++20 -fno-exceptions -fno-rtti -fno-threads
 	-isystem $(LIBFDT)/include -isystem $(LZMA_SDK) $(WARNINGS)
 LD_ARM := $(CROSS)ld -z noexecstack --fatal-warnings
 
-IMAGE_SOURCES := $(filter-out image/payload.S, \
-	$(sort $(wildcard $(foreach folder,image decompressor decompressor/xz efi_stub lib, \
-	$(folder)/*.S $(folder)/*.cpp))))
-IMAGE_OBJECTS := $(call objects,$(ARM),$(IMAGE_SOURCES))
-LINK_INPUTS := $(IMAGE_OBJECTS) $(ARM)/LzmaDec.o $(LIBFDT)/libfdt.a
+sources_in = $(sort $(shell find $(1) -name '*.S' -o -name '*.cpp'))
+STUB_SOURCES := $(call sources_in,efi_stub)
+STUB_OBJECTS := $(call objects,$(ARM),$(STUB_SOURCES))
+BASE_OBJECTS := $(call objects,$(ARM), \
+	$(filter-out image/payload.S,$(call sources_in,image decompressor lib)))
+IMAGE_OBJECTS := $(BASE_OBJECTS) $(STUB_OBJECTS)
+LINK_INPUTS := $(BASE_OBJECTS) $(ARM)/efi_stub.o $(ARM)/LzmaDec.o $(LIBFDT)/libfdt.a
+
+# Firmware may be Thumb code, which ARMv4 cannot call.
+$(STUB_OBJECTS) $(ARM)/efi_stub.o: ARCH := armv6
+
+# The stub is optimised as one unit, which shows the link nothing but its entry point.
+$(STUB_OBJECTS): ARM_CXXFLAGS += -flto
+$(ARM)/efi_stub.o: $(STUB_OBJECTS)
+	$(CROSS)g++ $(ARM_CFLAGS) $(WARNINGS) -flto -flto-partition=one \
+		-fwhole-program -flinker-output=pie -nostdlib -r $^ -o $@
 
 # The whole kernel passes through its loop, which -Os leaves full of calls.
 $(ARM)/decompressor/xz/crc32.o: OPTIMISE := -O2
