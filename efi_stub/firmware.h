@@ -5,7 +5,8 @@
 
 extern efi_system_table* system_table_ptr;
 
-inline efi_boot_services& boot_services() {
+// A call takes less room than finding a variable from the program counter.
+[[gnu::noinline]] inline efi_boot_services& boot_services() {
     return *system_table_ptr->BootServices;
 }
 

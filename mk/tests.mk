@@ -28,14 +28,20 @@ $(ARM_TEST_PROGRAMS): %: %.elf
 
 HOST := $(BUILD)/host
 HOST_FLAGS := -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -I.
-HOST_TESTS := $(HOST)/decompressor_tests
+HOST_TESTS := $(HOST)/decompressor_tests $(HOST)/text_tests $(HOST)/efi_stub_tests
 
 DECOMPRESSOR_TEST_OBJECTS := $(HOST)/LzmaDec.o $(call objects,$(HOST), \
 	$(wildcard tests/decompressor/*.cpp tests/decompressor/xz/*.cpp decompressor/xz/*.cpp) \
 	decompressor/heap.cpp decompressor/xz_unpack.cpp image/address_table.cpp)
-HOST_OBJECTS := $(DECOMPRESSOR_TEST_OBJECTS)
+TEXT_TEST_OBJECTS := $(call objects,$(HOST),$(call sources_in,tests/efi_stub/text efi_stub/text))
+STUB_TEST_OBJECTS := $(call objects,$(HOST), \
+	$(filter-out tests/efi_stub/text/%,$(call sources_in,tests/efi_stub)) \
+	$(filter-out efi_stub/cpu_registers.cpp,$(STUB_SOURCES)))
+HOST_OBJECTS := $(sort $(DECOMPRESSOR_TEST_OBJECTS) $(TEXT_TEST_OBJECTS) $(STUB_TEST_OBJECTS))
 
 $(HOST)/decompressor_tests: $(DECOMPRESSOR_TEST_OBJECTS)
+$(HOST)/text_tests: $(TEXT_TEST_OBJECTS)
+$(HOST)/efi_stub_tests: $(STUB_TEST_OBJECTS)
 
 $(HOST_TESTS):
 	g++ $(HOST_FLAGS) -no-pie $^ -lgmock -lgtest_main -lgtest -llzma -lfdt -o $@
