@@ -26,7 +26,7 @@ LINK_INPUTS := $(BASE_OBJECTS) $(ARM)/efi_stub.o $(ARM)/LzmaDec.o $(LIBFDT)/libf
 $(STUB_OBJECTS) $(ARM)/efi_stub.o: ARCH := armv6
 
 # The stub is optimised as a whole program, which makes it 3 KB smaller. The result shows the final
-# link nothing but its entry point, so none of its ARMv6 code can stand in for the decompressor's.
+# link no code but its entry point, so no ARMv6 copy of an inline function can replace an ARMv4 one.
 $(STUB_OBJECTS) $(ARM)/efi_stub.o: OPTIMISE := -Os -flto -fno-move-loop-invariants
 $(ARM)/efi_stub.o: $(STUB_OBJECTS)
 	$(CROSS)g++ $(ARM_CFLAGS) $(WARNINGS) -flto-partition=one -flinker-output=pie -fwhole-program \

@@ -1,9 +1,9 @@
 # The Debian packages that each goal needs.
 
 PACKAGES_image := gcc-arm-none-eabi libnewlib-dev libstdc++-arm-none-eabi-dev lzma-dev python3
-PACKAGES_boot := $(PACKAGES_image) qemu-system-arm qemu-efi-arm
+PACKAGES_boot := $(PACKAGES_image) qemu-system-arm qemu-efi-arm swtpm
 PACKAGES_bench := $(PACKAGES_image) qemu-system-arm u-boot-qemu
-PACKAGES_test := $(PACKAGES_boot) u-boot-qemu swtpm sbsigntool device-tree-compiler xz-utils \
+PACKAGES_test := $(PACKAGES_boot) u-boot-qemu sbsigntool openssl device-tree-compiler xz-utils \
 	g++ libgtest-dev libgmock-dev libfdt-dev liblzma-dev \
 	python3-pytest python3-pytest-xdist python3-unicorn
 PACKAGES_compile_commands.json := $(PACKAGES_test)

@@ -1,7 +1,10 @@
-"""The work of `make boot`: boots the test kernel and shows what it was handed."""
+"""The work of `make boot`: boots the test kernel both ways and shows what it was handed."""
 
 from built_image import ROOT, TEST_KERNEL, Image
+from firmware import EDK2, RNG, SCREEN, stub_messages, tpm
 from qemu import Machine
+
+COMMAND_LINE = "root=/dev/ram video=efifb:800x600"
 
 
 def main():
@@ -12,6 +15,14 @@ def main():
     print("== Started by a boot loader")
     with Machine("virt") as machine:
         print(machine.boot("-kernel", image.path).text)
+
+    print("\n== Started by UEFI firmware, with a RAM disk, a screen, an RNG and a TPM")
+    with Machine("virt") as machine:
+        (machine.folder / "initrd").write_bytes(bytes(100_000))
+        report = machine.boot(*EDK2, *SCREEN, *RNG, *tpm(machine), "-kernel", image.path,
+                              "-initrd", "initrd", "-append", COMMAND_LINE)
+        print(*(f"EFI stub: {message}" for message in stub_messages(machine)), sep="\n")
+        print(report.text)
 
 
 if __name__ == "__main__":

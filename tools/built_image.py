@@ -1,6 +1,7 @@
 """Makes images through the Makefile, as a user does, and reads them back."""
 
 import os
+import re
 import subprocess
 from pathlib import Path
 
@@ -23,8 +24,8 @@ class Program:
         self.path = Path(path)
         self.data = self.path.read_bytes()
         listing = subprocess.check_output(["arm-none-eabi-nm", "-C", f"{path}.elf"], text=True)
-        rows = (line.split(maxsplit=2) for line in listing.splitlines())
-        self.symbols = {name.partition("(")[0]: int(value, 16) for value, _, name in rows}
+        rows = re.findall(r"^(\w+) . ([^(\n]+)", listing, re.MULTILINE)
+        self.symbols = {name: int(value, 16) for value, name in rows}
 
     def __getitem__(self, symbol):
         return self.symbols[symbol]

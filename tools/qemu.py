@@ -26,7 +26,9 @@ class Machine:
             file.truncate(ram_size)
             self._ram = mmap.mmap(file.fileno(), 0)
         (self.folder / "console").touch()
+        self._log = open(self.folder / "log", "w")
         self._process = None
+        self._companions = []
         self._command = [
             "qemu-system-arm", "-nodefaults", "-display", "none", "-qmp", "stdio",
             "-M", f"{board},memory-backend=ram", "-cpu", cpu, "-m", f"{ram_size}B",
@@ -39,9 +41,10 @@ class Machine:
         return self
 
     def __exit__(self, *_):
-        if self._process:
-            self._process.kill()
-            self._process.communicate()
+        for process in filter(None, [self._process, *self._companions]):
+            process.kill()
+            process.communicate()
+        self._log.close()
         self._ram.close()
         self._temporary.cleanup()
 
@@ -51,23 +54,28 @@ class Machine:
     def write(self, address, data):
         self._ram[address - self.ram_base:address - self.ram_base + len(data)] = data
 
+    def accompany(self, *command):
+        """Runs a program, such as a device's emulator, for as long as the machine lasts."""
+        self._companions.append(subprocess.Popen(command, cwd=self.folder, stderr=self._log))
+
     def start(self, *arguments):
         self._process = subprocess.Popen([*self._command, *arguments], cwd=self.folder, text=True,
-                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=self._log)
 
     def boot(self, *arguments):
         """Runs until the test kernel ends the emulator, and returns its report."""
         self.start(*arguments)
         self.wait_until(lambda: self._process.poll() is not None)
         if self._process.returncode != 0:
-            raise RuntimeError(f"QEMU failed. The console said:\n{self.console()}")
+            raise RuntimeError(f"QEMU failed.\n{self._last_words()}")
         return Report((self.folder / "report").read_text())
 
     def wait_until(self, condition):
         deadline = time.monotonic() + PATIENCE_SECONDS
         while not condition():
             if time.monotonic() > deadline:
-                raise TimeoutError(f"Gave up waiting. The console said:\n{self.console()}")
+                raise TimeoutError(f"Gave up waiting.\n{self._last_words()}")
             time.sleep(0.02)
 
     def console(self):
@@ -80,6 +88,9 @@ class Machine:
         self._ask("qmp_capabilities")
         dump = self._ask("human-monitor-command", {"command-line": "info registers"})
         return [int(value, 16) for value in re.findall(r"\bR\d\d=(\w+)", dump)]
+
+    def _last_words(self):
+        return f"{(self.folder / 'log').read_text()}The console said:\n{self.console()}"
 
     def _ask(self, command, arguments=None):
         request = {"execute": command, "arguments": arguments or {}}

@@ -1,7 +1,9 @@
 // A kernel that says how it was entered and what it was given, and then ends the emulator.
 
+#include "efi_stub/address.h"
 #include "lib/arm.h"
 #include "tests/kernel/report.h"
+#include "tests/kernel/uefi_report.h"
 
 // As entry.S pushes it.
 struct entry_state {
@@ -14,10 +16,7 @@ struct entry_state {
 
 namespace {
 
-void report_word(const char* name, uint32_t value) {
-    print_name(name);
-    print_hex(value);
-}
+constexpr uint32_t NO_MACHINE_TYPE = 0xffffffff;
 
 void report_processor(const entry_state& state) {
     const uint32_t mode = state.cpsr & PSR_MODE_MASK;
@@ -42,5 +41,7 @@ extern "C" [[noreturn]] void report_and_exit(const entry_state& state) {
     report_processor(state);
     print_name("timer ticks");
     print_decimal(state.counter);
+    if (state.r1 == NO_MACHINE_TYPE)
+        report_uefi(pointer_to(state.r2));
     exit_emulator();
 }

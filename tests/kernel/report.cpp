@@ -7,7 +7,7 @@ extern "C" void semihosting_call(uint32_t request, uintptr_t argument);
 constexpr uint32_t SYS_WRITE0 = 0x04;
 constexpr uint32_t SYS_EXIT = 0x18;
 constexpr uint32_t APPLICATION_EXIT = 0x20026;
-constexpr size_t NAME_COLUMNS = 27;
+constexpr size_t NAME_COLUMNS = 24;
 
 void print(const char* text) {
     semihosting_call(SYS_WRITE0, reinterpret_cast<uintptr_t>(text));
@@ -33,6 +33,11 @@ void print_name(const char* name) {
     print("  ");
     for (size_t column = strlen(name) + 2; column < NAME_COLUMNS; column++)
         print(" ");
+}
+
+void report_word(const char* name, uint32_t value) {
+    print_name(name);
+    print_hex(value);
 }
 
 void exit_emulator() {

@@ -7,7 +7,8 @@ void print(const char* text);
 void print_hex(uint32_t value);
 void print_decimal(uint32_t value);
 
-// Starts a line.
+// Each starts a line.
 void print_name(const char* name);
+void report_word(const char* name, uint32_t value);
 
 [[noreturn]] void exit_emulator();
