@@ -13,7 +13,7 @@
 
 namespace {
 
-// The kernel can reach a RAM disk that ends within this distance of its own 4 MiB of memory.
+// The kernel can reach a RAM disk that ends within this distance of the 4 MiB boundary below it.
 constexpr uint32_t INITRD_REACH = 0x20000000;
 constexpr uint32_t INITRD_REACH_ALIGNMENT = 0x400000;
 
@@ -50,7 +50,7 @@ efi_status stub_boot_sequence(efi_handle image_handle, const efi_loaded_image_pr
     if (status != EFI_SUCCESS)
         return status;
 
-    // The kernel can do without any of these, so each reports its own failure and the boot goes on.
+    // The kernel can do without any of these, so the boot goes on whatever comes of them.
     screen_record* screen = set_up_screen();
     install_tpm_event_log_table();
     (void)load_initrd(&image, UINT32_MAX, initrd_limit(image_addr), nullptr);

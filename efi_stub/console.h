@@ -1,4 +1,4 @@
-// Messages on the firmware's console. Nothing here allocates, so it can report that nothing can.
+// Messages on the firmware's console. Nothing here allocates, so it can report a lack of memory.
 #pragma once
 
 #include "efi_stub/uefi/types.h"

@@ -7,9 +7,8 @@
 
 namespace {
 
-// The field is signed, so 7 is the most that it can be.
 constexpr uint32_t VMSA_WITH_LPAE = 5;
-constexpr uint32_t VMSA_HIGHEST = 7;
+constexpr uint32_t VMSA_HIGHEST = 7;  // the field is signed
 
 cpu_state_record* cpu_state_record_ptr;
 

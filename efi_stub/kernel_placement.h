@@ -9,5 +9,5 @@ struct kernel_placement {
     uint32_t reserve_size;
 };
 
-// Reserves the kernel's window, as low in RAM as it can be.
+// Reserves the kernel's window, in the first free memory of the map that can hold it.
 efi_status place_kernel_image(kernel_placement& kernel);

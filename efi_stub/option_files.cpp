@@ -117,8 +117,7 @@ efi_status append_open_file(efi_file_protocol* file, efi_file_info& info, file_r
     return status;
 }
 
-// The name comes in `info`, which then serves for the file's information: firmware stacks are
-// small.
+// The name comes in `info`, which then serves for the file's information.
 efi_status append_file(const efi_loaded_image_protocol& image, efi_file_info& info, file_run& run) {
     efi_file_protocol* root;
     efi_status status = open_volume_of(info.FileName, image.DeviceHandle, root);

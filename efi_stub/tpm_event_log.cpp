@@ -68,7 +68,7 @@ uint64_t event2_size(const event_log& log, const uint8_t* record) {
 }
 
 // Fails if the log cannot be as it claims.
-bool measure_log(const event_log& log, uint32_t& size) {
+bool find_log_size(const event_log& log, uint32_t& size) {
     size = 0;
     if (log.last_entry == 0)
         return true;
@@ -115,7 +115,7 @@ void install_tpm_event_log_table() {
         !get_event_log(tcg2, EFI_TCG2_EVENT_LOG_FORMAT_TCG_1_2, log))
         return;
     uint32_t size;
-    if (!measure_log(log, size))
+    if (!find_log_size(log, size))
         return;
 
     tpm_event_log_table* table;

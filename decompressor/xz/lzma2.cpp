@@ -65,7 +65,7 @@ bool decode_lzma_chunk(CLzmaDec& lzma, uint8_t control, uint32_t size, xz_input&
         return false;
 
     // A chunk has no end mark. It must run out of input, of output and of range code at once.
-    LzmaDec_InitDicAndState(&lzma, False, control >= LZMA_NEW_STATE);
+    LzmaDec_InitDicAndState(&lzma, False, control >= LZMA_NEW_STATE ? True : False);
     SizeT used = packed_size;
     ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
     const SRes result =

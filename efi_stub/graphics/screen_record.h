@@ -11,6 +11,7 @@ constexpr uint8_t SCREEN_TYPE_EFI_FRAMEBUFFER = 0x70;
 constexpr uint32_t SCREEN_CAPABILITY_ALWAYS = 1 << 0;
 constexpr uint32_t SCREEN_CAPABILITY_BASE_HIGH = 1 << 1;
 
+// The last two words are off their boundaries, but the record as a whole is aligned.
 struct [[gnu::packed, gnu::aligned(4)]] screen_record {
     static constexpr const efi_guid& GUID = KORVU_EFI_SCREEN_RECORD_GUID;
 

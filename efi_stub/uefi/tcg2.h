@@ -65,7 +65,8 @@ struct [[gnu::packed]] efi_tcg2_event_header {
 };
 static_assert(sizeof(efi_tcg2_event_header) == 14);
 
-// An EFI_TCG2_EVENT whose event is a TCG_PCClientTaggedEvent.
+// An EFI_TCG2_EVENT whose event is a TCG_PCClientTaggedEvent. Ours lie in pool memory, and knowing
+// that they are aligned lets the compiler store more than a byte at a time.
 struct [[gnu::packed, gnu::aligned(2)]] efi_tcg2_tagged_event {
     uint32_t Size;
     efi_tcg2_event_header Header;
