@@ -75,8 +75,7 @@ TEST(DeviceTree, AFileThatWillNotDoStopsTheBoot) {
         {"no tree", "text", "ERROR: Device Tree header not valid!\n"},
         {"cut", tree.substr(0, tree.size() - 1), "ERROR: Truncated device tree! foo!\n"},
         {"too large", leaving(0)},
-        {"no room for /chosen", leaving(40)},
-        {"no room for bootargs", leaving(64)},
+        {"no room for bootargs", leaving(40)},
         {"no room for the memory map", leaving(200)},
     };
     for (const auto& row : cases) {

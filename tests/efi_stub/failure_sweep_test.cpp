@@ -8,6 +8,7 @@ namespace {
 
 // How a boot ends, and the errors and warnings on the way.
 using outcome = std::pair<efi_status, std::string>;
+const outcome UNTROUBLED = {EFI_SUCCESS, ""};
 
 // With the services whose failure leads there.
 using outcome_table = std::map<outcome, std::set<std::string>>;
@@ -29,6 +30,8 @@ bool said(const pretend_firmware& fw, const char* words) {
     return fw.console.text().find(words) != std::string::npos;
 }
 
+// Besides the tables, the stub keeps its command line, the list that it gave to
+// SetVirtualAddressMap, and a reservation table that could not be installed.
 void expect_no_stray_pool(const pretend_firmware& fw, const bytes& command_line) {
     auto blocks = fw.loose_pool();
     const auto allow_one = [&](const bytes& content) {
@@ -47,6 +50,7 @@ void expect_no_stray_pool(const pretend_firmware& fw, const bytes& command_line)
         ADD_FAILURE() << "a pool block of " << block.size << " bytes is left";
 }
 
+// A RAM disk stays with its table. A kernel also gets its window, its tree and the tree's file.
 void expect_no_stray_pages(const pretend_firmware& fw, bool booted) {
     uint64_t expected = 0;
     if (const bytes initrd = fw.tables.content(guid::INITRD, LOADER_DATA); !initrd.empty()) {
@@ -86,10 +90,10 @@ void sweep(efi_status failure, outcome_table& outcomes) {
 
         const outcome result = {status, complaints(fw.console)};
         if (past_the_last) {
-            EXPECT_EQ(result, outcome(EFI_SUCCESS, ""));
+            EXPECT_EQ(result, UNTROUBLED);
             return;
         }
-        if (result != outcome(EFI_SUCCESS, ""))
+        if (result != UNTROUBLED)
             outcomes[result].insert(call.substr(0, call.find(' ')));
     }
 }

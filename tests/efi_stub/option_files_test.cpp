@@ -117,14 +117,14 @@ TEST(OptionFiles, AFileThatIsNotAsItClaimsLosesTheWholeRun) {
         {"ends early", 2 * PAGE, 0, EFI_LOAD_ERROR, CANNOT_READ},
         {"reports more than was asked", 5, 1, EFI_LOAD_ERROR, CANNOT_READ},
         {"needs 33 bits", 0x100000005, 0, EFI_OUT_OF_RESOURCES, TOO_LARGE},
-        {"wraps the total", 0xfffffffe, 0, EFI_OUT_OF_RESOURCES, TOO_LARGE},
+        {"wraps the total", 0xfffff000, 0, EFI_OUT_OF_RESOURCES, TOO_LARGE},
         {"wraps it in 64 bits", UINT64_MAX, 0, EFI_OUT_OF_RESOURCES, TOO_LARGE},
-        {"wraps its rounding", 0xfffff000, 0, EFI_OUT_OF_RESOURCES, TOO_LARGE},
+        {"wraps its rounding", 0xfffff001 - 5000, 0, EFI_OUT_OF_RESOURCES, TOO_LARGE},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         pretend_firmware fw(u"f=good f=bad");
-        pretend_volume volume({{"good", "first"}, {"bad", "other"}});
+        pretend_volume volume({{"good", noise(5000, 1)}, {"bad", "other"}});
         volume.claimed_sizes["bad"] = row.claimed_size;
         fw.calls.before("Open bad", 1, [&] {
             volume.read_surplus = row.read_surplus;

@@ -92,7 +92,7 @@ TEST(TpmEventLog, FinalEventsAreSummedUpToTheFirstThatIsUnsound) {
 TEST(TpmEventLog, ALogThatEndsBeforeItStartsGivesNoTable) {
     pretend_firmware fw;
     pretend_tpm tpm;
-    tpm.set_log(1, sha1_record("first"), sha1_record("last"));
+    tpm.set_log(1, sha1_record("first") + sha1_record("second"), sha1_record("last"));
     std::swap(tpm.logs[1].location, tpm.logs[1].last_entry);
     EXPECT_EQ(installed_table(fw), "");
 }
