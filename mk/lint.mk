@@ -1,6 +1,6 @@
 # `make lint`, `make format` and the compile database.
 
-CXX_FILES := $(sort $(shell find image decompressor efi_stub lib tests -name '*.cpp' -o -name '*.h'))
+CXX_FILES := $(shell find image decompressor efi_stub lib tests -name '*.cpp' -o -name '*.h')
 
 # clang-tidy reads all that runs on the target, with the cross compiler's own library headers.
 TIDY_GOALS := $(addprefix tidy/, \

@@ -142,7 +142,8 @@ def test_edk2_lists_modes_and_stops_a_bridge(image):
         check_hand_over(machine, report, image)
         assert "Mode   0   : Resolution 640x480-bgr\n" in machine.console()
         assert stub_messages(machine) == []
-        commands = re.findall(r"pci-bridge \S+ @0x4 <- (\w+)", (machine.folder / "trace").read_text())
+        trace = (machine.folder / "trace").read_text()
+        commands = re.findall(r"pci-bridge \S+ @0x4 <- (\w+)", trace)
         assert [int(command, 16) & BUS_MASTER for command in commands[-2:]] == [BUS_MASTER, 0]
 
 
@@ -180,7 +181,7 @@ def test_u_boot(image, board, mode, name):
 
 
 def test_a_signed_image_still_boots_both_ways(image, tmp_path):
-    for command in ("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=test -keyout key -out cert",
+    for command in ("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=a -keyout key -out cert",
                     f"sbsign --key key --cert cert --output signed {image.path}",
                     "sbverify --cert cert signed"):
         result = subprocess.run(command.split(), cwd=tmp_path, capture_output=True, text=True)

@@ -1,4 +1,4 @@
-"""What the EFI stub has left in a machine's RAM, read as a kernel's author would: by the numbers."""
+"""What the EFI stub has left in a machine's RAM, read by offsets as a kernel would."""
 
 import struct
 import subprocess
