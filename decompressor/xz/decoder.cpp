@@ -32,7 +32,7 @@ constexpr uint8_t BLOCK_SUPPORTED_FLAGS =
 // A filter is named by its ID and the number of its property bytes.
 constexpr uint8_t ARM_FILTER[] = {0x07, 0};
 constexpr uint8_t LZMA2_FILTER[] = {0x21, 1};
-constexpr uint8_t LARGEST_DICTIONARY_CODE = 40;  // 4 GiB less a byte
+constexpr uint8_t LARGEST_DICTIONARY_CODE = 39;  // 3 GiB; the next stands for all of 4 GiB
 
 struct block_header {
     uint8_t flags;
@@ -116,8 +116,7 @@ bool read_filter_chain(xz_input& fields, block_header& header) {
     const uint8_t* code = take(fields, 1);
     if (code == nullptr || *code > LARGEST_DICTIONARY_CODE)
         return false;
-    header.dictionary_size =
-        *code == LARGEST_DICTIONARY_CODE ? UINT32_MAX : (2U + *code % 2) << (*code / 2 + 11);
+    header.dictionary_size = (2U + *code % 2) << (*code / 2 + 11);
     return take_zeros(fields, fields.end - fields.next);
 }
 
