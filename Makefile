@@ -30,4 +30,9 @@ PYTHON := /usr/bin/python3 -B
 MAKEFLAGS += --jobs=$(shell nproc) --no-builtin-rules --no-print-directory $(if $(V),,--silent)
 .DELETE_ON_ERROR:
 
+# These two change what any other goal reads.
+ifneq ($(filter clean format,$(MAKECMDGOALS)),)
+.NOTPARALLEL:
+endif
+
 include mk/packages.mk mk/compile.mk mk/image.mk mk/tests.mk mk/lint.mk

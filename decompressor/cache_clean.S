@@ -132,7 +132,7 @@ line		.req	r2
 	cmp	r0, last
 	bhi	3f
 2:	write_cp15 r0, DCCIMVAC
-	cmp	r0, last			@ before the step, which wraps after the very last line
+	cmp	r0, last			@ before the step, which may wrap
 	add	r0, r0, line
 	blo	2b
 

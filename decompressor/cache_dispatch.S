@@ -73,40 +73,41 @@ cpu_cache_table:
 	@ Early ARM cores, whose main ID has no architecture field.
 	cache_row 0x41000000, 0xff00f000			@ before ARM7
 	cache_row 0x41007000, 0xfff8fe00			@ ARM700, ARM710
-	cache_row 0x41807200, 0xffffff00, enable_section_map, disable_section_map	@ ARM720T
+	cache_row 0x41807200, 0xffffff00, enable_section_map, \
+		disable_section_map					@ ARM720T
 
 	@ Cores known by name.
 	cache_row 0x41007400, 0xff00ff00, enable_protection_unit_unified, \
-		disable_protection_unit_unified, flush_invalidate_unified		@ ARM74x
+		disable_protection_unit_unified, flush_invalidate_unified	@ ARM74x
 	cache_row 0x41009400, 0xff00ff00, enable_protection_unit_split, \
-		disable_protection_unit_split, flush_by_segment_index			@ ARM94x
+		disable_protection_unit_split, flush_by_segment_index	@ ARM94x
 	cache_row 0x41069260, 0xff0ffff0, enable_section_map, \
-		disable_section_map, flush_by_test_clean				@ ARM926EJ-S
+		disable_section_map, flush_by_test_clean		@ ARM926EJ-S
 	cache_row 0x00007000, 0x0000f000			@ any other ARM7
 	cache_row 0x4401a100, 0xffffffe0, enable_section_map, \
-		disable_section_map, flush_by_reading					@ SA-110, SA-1100
+		disable_section_map, flush_by_reading			@ SA-110, SA-1100
 	cache_row 0x6901b110, 0xfffffff0, enable_section_map, \
-		disable_section_map, flush_by_reading					@ SA-1110
+		disable_section_map, flush_by_reading			@ SA-1110
 	cache_row 0x56056900, 0xffffff00, enable_section_map, \
-		disable_section_map, flush_by_reading					@ Marvell part 0x69x
+		disable_section_map, flush_by_reading			@ Marvell part 0x69x
 	cache_row 0x56158000, 0xfffff000, enable_section_map, \
-		disable_section_map, flush_by_test_clean				@ Marvell part 0x8xx
+		disable_section_map, flush_by_test_clean		@ Marvell part 0x8xx
 	cache_row 0x56050000, 0xff0f0000, enable_section_map, \
-		disable_section_map, flush_by_test_clean				@ other Marvell ARMv5TE
+		disable_section_map, flush_by_test_clean		@ other Marvell ARMv5TE
 	cache_row 0x66015261, 0xff01fff1, enable_section_map_after_invalidate, \
-		disable_section_map, flush_whole_dcache					@ FA526
+		disable_section_map, flush_whole_dcache			@ FA526
 
 	@ The rest, by architecture.
 	cache_row 0x00020000, 0x000f0000, enable_section_map, \
-		disable_section_map, flush_by_reading					@ ARMv4T
+		disable_section_map, flush_by_reading			@ ARMv4T
 	cache_row 0x00050000, 0x000f0000, enable_section_map, \
-		disable_section_map, flush_by_reading					@ ARMv5TE
+		disable_section_map, flush_by_reading			@ ARMv5TE
 	cache_row 0x00060000, 0x000f0000, enable_section_map, \
-		disable_section_map, flush_by_test_clean				@ ARMv5TEJ
+		disable_section_map, flush_by_test_clean		@ ARMv5TEJ
 	cache_row 0x0007b000, 0x000ff000, enable_section_map_unaligned, \
-		disable_section_map, flush_whole_dcache_unified				@ ARMv6
+		disable_section_map, flush_whole_dcache_unified		@ ARMv6
 	cache_row 0x000f0000, 0x000f0000, enable_section_map_cpuid, \
-		disable_section_map_cpuid, flush_range_or_whole				@ the CPUID scheme
+		disable_section_map_cpuid, flush_range_or_whole		@ the CPUID scheme
 
 	@ Matches everything, and so ends the search. An unknown processor boots without caches.
 	cache_row 0x00000000, 0x00000000

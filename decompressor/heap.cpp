@@ -1,8 +1,9 @@
 #include "decompressor/heap.h"
 
 #include "image/address_table.h"
+#include "lib/arithmetic.h"
 
-constexpr uintptr_t HEAP_ALIGNMENT = 8;
+constexpr uint32_t HEAP_ALIGNMENT = 8;
 
 void* heap_alloc(int32_t size) {
     if (size < 0)
@@ -10,7 +11,7 @@ void* heap_alloc(int32_t size) {
 
     const address_table& table = global_offset_table;
     const uintptr_t next = table.heap_next != 0 ? table.heap_next : table.heap_start;
-    const uintptr_t block = (next + HEAP_ALIGNMENT - 1) & ~(HEAP_ALIGNMENT - 1);
+    const uintptr_t block = round_up(next, HEAP_ALIGNMENT);
     table.heap_next = block + size;
 
     // heap_end is 0 for a heap that ends with the address space.

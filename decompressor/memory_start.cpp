@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "lib/arithmetic.h"
 #include "lib/bytes.h"
 
 namespace {
@@ -119,5 +120,5 @@ uint32_t find_memory_start(uint32_t guess, const void* tree) {
 
     if (lowest > HIGHEST_RAM_START)
         return guess;
-    return (lowest + RAM_START_ALIGNMENT - 1) & ~(RAM_START_ALIGNMENT - 1);
+    return round_up(lowest, RAM_START_ALIGNMENT);
 }

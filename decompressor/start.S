@@ -5,12 +5,11 @@
 #include "image/layout.h"
 #include "lib/assembly.inc"
 
-#define PSR_MODE_PRIVILEGED	0x3		/* user mode alone has neither bit */
 #define SEMIHOSTING_SVC		0x123456
 #define SEMIHOSTING_ENTER_SVC	0x17
 
 #define CACHE_DEFER_HEADROOM	(0x100000 + SECTION_MAP_SIZE)
-#define MOVE_STEP		32		/* eight registers, and the HYP vectors stay aligned */
+#define MOVE_STEP		32	/* eight registers, and the HYP vectors stay aligned */
 
 @ reg = the running address that a word of start_up_constants gives as a distance from `origin`.
 @ Changes r12.

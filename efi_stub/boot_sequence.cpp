@@ -1,6 +1,5 @@
 #include "efi_stub/boot_sequence.h"
 
-#include "efi_stub/address.h"
 #include "efi_stub/cpu_state.h"
 #include "efi_stub/final_stage.h"
 #include "efi_stub/firmware.h"
@@ -10,6 +9,7 @@
 #include "efi_stub/options.h"
 #include "efi_stub/random_seed.h"
 #include "efi_stub/tpm_event_log.h"
+#include "lib/arithmetic.h"
 
 namespace {
 

@@ -9,6 +9,5 @@ constexpr uint32_t MAX_COMMAND_LINE_LENGTH = 1023;
 inline constexpr char builtin_command_line[] = "";
 
 // Measures the load options into the TPM, and returns their first line as UTF-8 in pool memory, or
-// null for lack of memory. `size` counts the NUL. A line that is too long loses whole
-// words.
+// null for lack of memory. `size` counts the NUL. A line that is too long loses whole words.
 char* convert_load_options(const efi_loaded_image_protocol& image, uint32_t& size);

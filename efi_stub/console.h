@@ -22,8 +22,7 @@ extern int32_t console_level;
 // Returns the text's length; 0 if it was not shown; -1 if it had to be cut.
 int32_t log_printf(const char* format, ...);
 
-// Turns a line feed into CR LF, and shows a byte that is no valid UTF-8 as its ISO 8859-1
-// character.
+// Turns a line feed into CR LF, and shows a byte that is no valid UTF-8 as ISO 8859-1.
 void console_write_utf8(const char* text);
 
 efi_status console_write_utf16(const char16_t* text);

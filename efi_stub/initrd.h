@@ -17,7 +17,7 @@ static_assert(sizeof(initrd_table) == 8);
 // Loads the initial RAM disk and installs its table: the one offered on the device path, or else
 // the files named with initrd=. Having none is no failure. The limits are load_option_files's.
 //
-// `image` may be null, for the device path alone. So may `table`, which otherwise receives what was
-// installed.
+// `image` may be null, for the device path alone. So may `table`, which otherwise receives
+// what was installed.
 efi_status load_initrd(const efi_loaded_image_protocol* image, uint32_t soft_limit,
                        uint32_t hard_limit, initrd_table** table);

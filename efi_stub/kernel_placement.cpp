@@ -9,11 +9,11 @@
 
 #include "efi_stub/kernel_placement.h"
 
-#include "efi_stub/address.h"
 #include "efi_stub/console.h"
 #include "efi_stub/firmware.h"
 #include "efi_stub/pages.h"
 #include "image/layout.h"
+#include "lib/arithmetic.h"
 
 namespace {
 

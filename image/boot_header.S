@@ -20,7 +20,7 @@ image_magic:		.word	IMAGE_MAGIC
 			.word	image_start
 			.word	image_end
 endian_marker:		.word	ENDIAN_MARKER
-marker_word:		.word	MARKER_WORD	@ says that the next word is there
+marker_word:		.word	MARKER_WORD	@ tells a reader that the table's offset follows
 extra_table_offset:	.word	extra_table
 	.org	0x3c
 pe_header_offset:	.word	pe_header

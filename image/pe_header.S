@@ -77,6 +77,6 @@ section_table:
 	section_header .data, data_start, data_virtual_size, data_raw_size, \
 		(IMAGE_SCN_CNT_INITIALIZED_DATA | IMAGE_SCN_MEM_READ | IMAGE_SCN_MEM_WRITE)
 
-	@ The format has two no-ops before the padding. They are never executed.
+	@ Filler, never executed.
 	armv7	nop
 	armv7	nop

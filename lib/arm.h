@@ -2,12 +2,13 @@
 #pragma once
 
 // Program status registers.
-#define PSR_MODE_MASK 0x1f
-#define PSR_MODE_SVC  0x13
-#define PSR_MODE_HYP  0x1a
-#define PSR_F         (1 << 6)  // FIQ masked
-#define PSR_I         (1 << 7)  // IRQ masked
-#define PSR_A         (1 << 8)  // asynchronous aborts masked
+#define PSR_MODE_MASK       0x1f
+#define PSR_MODE_PRIVILEGED 0x03  // user mode alone has neither bit
+#define PSR_MODE_SVC        0x13
+#define PSR_MODE_HYP        0x1a
+#define PSR_F               (1 << 6)  // FIQ masked
+#define PSR_I               (1 << 7)  // IRQ masked
+#define PSR_A               (1 << 8)  // asynchronous aborts masked
 
 // System control coprocessor registers, each as: opc1, CRn, CRm, opc2.
 #define MIDR     0, 0, 0, 0

@@ -12,6 +12,12 @@ echo '{"directory": "$(CURDIR)", "file": "$<", "command": "$(1) -c $<"}' > $@.js
 $(1) -MD -MP -c $< -o $@
 endef
 
+# $(call sources_in,FOLDERS)
+sources_in = $(sort $(shell find $(1) -name '*.S' -o -name '*.cpp'))
+
+# $(call folders_in,FOLDERS). A link that depends on these notices a source that has been deleted.
+folders_in = $(shell find $(1) -type d)
+
 # $(call objects,FOLDER,SOURCES)
 objects = $(patsubst %,$(1)/%.o,$(basename $(2)))
 

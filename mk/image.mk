@@ -14,7 +14,6 @@ ARM_CXXFLAGS = $(ARM_CFLAGS) -std=gnu++20 -fno-exceptions -fno-rtti -fno-threads
 	-isystem $(LIBFDT)/include -isystem $(LZMA_SDK) $(WARNINGS)
 LD_ARM := $(CROSS)ld -z noexecstack --fatal-warnings
 
-sources_in = $(sort $(shell find $(1) -name '*.S' -o -name '*.cpp'))
 STUB_SOURCES := $(call sources_in,efi_stub)
 STUB_OBJECTS := $(call objects,$(ARM),$(STUB_SOURCES))
 BASE_OBJECTS := $(call objects,$(ARM), \
@@ -28,9 +27,9 @@ $(STUB_OBJECTS) $(ARM)/efi_stub.o: ARCH := armv6
 # The stub is optimised as a whole program, which makes it 3 KB smaller. The result shows the final
 # link no code but its entry point, so no ARMv6 copy of an inline function can replace an ARMv4 one.
 $(STUB_OBJECTS) $(ARM)/efi_stub.o: OPTIMISE := -Os -flto -fno-move-loop-invariants
-$(ARM)/efi_stub.o: $(STUB_OBJECTS)
-	$(CROSS)g++ $(ARM_CFLAGS) $(WARNINGS) -flto-partition=one -flinker-output=pie -fwhole-program \
-		-nostdlib -r $^ -o $@
+$(ARM)/efi_stub.o: $(STUB_OBJECTS) $(call folders_in,efi_stub)
+	$(CROSS)g++ $(ARM_CFLAGS) $(WARNINGS) -flto-partition=one -flinker-output=pie \
+		-fwhole-program -nostdlib -r $(STUB_OBJECTS) -o $@
 
 # The whole kernel passes through its loop, which -Os leaves full of calls.
 $(ARM)/decompressor/xz/crc32.o: OPTIMISE := -O2

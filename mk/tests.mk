@@ -43,8 +43,8 @@ $(HOST)/decompressor_tests: $(DECOMPRESSOR_TEST_OBJECTS)
 $(HOST)/text_tests: $(TEXT_TEST_OBJECTS)
 $(HOST)/efi_stub_tests: $(STUB_TEST_OBJECTS)
 
-$(HOST_TESTS):
-	g++ $(HOST_FLAGS) -no-pie $^ -lgmock -lgtest_main -lgtest -llzma -lfdt -o $@
+$(HOST_TESTS): $(call folders_in,tests decompressor efi_stub)
+	g++ $(HOST_FLAGS) -no-pie $(filter %.o,$^) -lgmock -lgtest_main -lgtest -llzma -lfdt -o $@
 
 $(HOST)/%.o: %.cpp $(BUILD_RULES) | packages
 	$(call compile,g++ $(HOST_FLAGS) -std=gnu++20 -isystem $(LZMA_SDK) $(WARNINGS))
@@ -52,9 +52,11 @@ $(HOST)/%.o: %.cpp $(BUILD_RULES) | packages
 $(HOST)/LzmaDec.o: $(LZMA_SDK)/LzmaDec.c $(BUILD_RULES)
 	$(call compile,gcc $(HOST_FLAGS))
 
-.PHONY: boot bench test
+.PHONY: boot bench test target-programs
 boot bench: boot-program $(TEST_KERNEL)
 	$(PYTHON) tools/$@.py
 
-test: boot-program $(ARM_TEST_PROGRAMS) $(HOST_TESTS)
+target-programs: boot-program $(ARM_TEST_PROGRAMS)
+
+test: target-programs $(HOST_TESTS)
 	$(foreach program,$(HOST_TESTS),$(program) --gtest_brief=1 &&) $(PYTHON) -m pytest tests

@@ -1,9 +1,17 @@
 import pytest
-from built_image import TEST_KERNEL, Image
+from built_image import TEST_KERNEL, Image, make
 from qemu import U_BOOT
 
 # The size ends in 0xfc so that a self-move, which rounds down, leaves the least room that it can.
 KERNEL_SIZE = 0x1fffc
+
+
+def pytest_configure(config):
+    """Builds before the workers start: each runs make, and they would all rebuild at once."""
+    if not hasattr(config, "workerinput"):
+        result = make("target-programs")
+        if result.returncode != 0:
+            raise pytest.UsageError(result.stderr)
 
 
 @pytest.fixture(scope="session")

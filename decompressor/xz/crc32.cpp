@@ -33,8 +33,8 @@ uint32_t xz_crc32(const void* data, size_t size, uint32_t crc) {
     const uint8_t* end = next + size;
     crc = ~crc;
 
-    // The whole kernel passes through here, and it starts on a word. Loading words nearly halves
-    // the cost.
+    // The whole kernel passes through here, and it starts on a word.
+    // Loading words nearly halves the cost.
     if (reinterpret_cast<uintptr_t>(next) % 4 == 0) {
         for (const uint8_t* words_end = end - size % 4; next != words_end; next += 4) {
             crc ^= *reinterpret_cast<const aliasing_word*>(next);

@@ -12,8 +12,8 @@ inline bool is_usable(const efi_graphics_mode_information& info) {
     return info.PixelFormat <= PixelBitMask;
 }
 
-// A mask's lowest bit, and how many bits it spans from there, gaps included. Both are 0 for no
-// mask.
+// A mask's lowest bit, and how many bits it spans from there, gaps included.
+// An empty mask gives 0 for both.
 void mask_position_size(uint32_t mask, uint8_t& position, uint8_t& size);
 
 // How many bits a pixel spans.

@@ -47,6 +47,7 @@ static_assert(sizeof(screen_record) == 64);
 // Returns a record that is zeroed and installed, or null.
 screen_record* install_screen_record();
 
+// The name under which the boot sequence asks for it.
 inline screen_record* install_screen_record_entry() {
     return install_screen_record();
 }

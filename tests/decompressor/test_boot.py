@@ -32,7 +32,6 @@ TREE_SOURCE = f"""
     chosen {{ }};
     memory {{ device_type = "memory"; reg = <{TREE_RAM_START} {4 * MIB}>; }};
 """
-TAG_LIST = struct.pack("<4I", 2, 0x54410001, 0, 0)  # an empty core tag, and the end
 
 
 @pytest.fixture(scope="module")
@@ -80,7 +79,7 @@ BOOTS = {
     **{f"{cpu} far away with no tree": Boot(far_above, STAYS, cpu=cpu, boot_data=None, ram_start=0)
        for cpu in WITHOUT_BX + WITH_BX},
 
-    "tag list": Boot(far_above, STAYS, boot_data="tags", ram_start=0),
+    "other boot data": Boot(far_above, STAYS, boot_data="other", ram_start=0),
     "guess rounds down to 128 MiB": Boot(far_above, STAYS, nudge=64 * MIB, boot_data=None,
                                          ram_start=128 * MIB, ram_size=196 * MIB),
 
@@ -137,7 +136,7 @@ def check_memory(machine, image, place, kernel):
 def test_from_a_boot_loader(image, tree, boot):
     kernel = boot.ram_start + KERNEL_OFFSET
     load = boot.place(image, kernel) + boot.nudge
-    boot_data = {"tree": tree, "tags": TAG_LIST, None: b""}[boot.boot_data]
+    boot_data = {"tree": tree, "other": b"no device tree", None: b""}[boot.boot_data]
     r2 = BOOT_DATA_ADDRESS if boot_data else 0
 
     with BareMachine(boot.cpu, boot.ram_size) as machine:

@@ -1,7 +1,5 @@
 """find_memory_start as it is in the image, with the real libfdt and before any fix-up."""
 
-import struct
-
 import pytest
 from dtc import compile_tree
 from processor import PAGE, PC, SP, Processor
@@ -95,7 +93,7 @@ def test_the_tree_corrects_only_a_wrong_guess(image, name):
 
 @pytest.mark.parametrize("pointer, contents", [
     pytest.param(0, b"", id="null"),
-    pytest.param(TREE, struct.pack("<4I", 2, 0x54410001, 0, 0), id="boot tag list"),
+    pytest.param(TREE, b"no device tree", id="other boot data"),
     pytest.param(TREE, bytes.fromhex("d00dfeed") + bytes(36), id="nothing but the magic"),
 ])
 def test_the_guess_stands_without_a_tree(image, pointer, contents):

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "efi_stub/address.h"
+#include "lib/arithmetic.h"
 #include "lib/bytes.h"
 
 namespace {
