@@ -27,7 +27,10 @@ BUILD := build
 # Debian's own, since another one on the PATH would not see Debian's modules.
 PYTHON := /usr/bin/python3 -B
 
-MAKEFLAGS += --jobs=$(shell nproc) --no-builtin-rules --no-print-directory $(if $(V),,--silent)
+MAKEFLAGS += --no-builtin-rules --no-print-directory $(if $(V),,--silent)
+ifeq ($(MAKELEVEL),0)
+MAKEFLAGS += --jobs=$(shell nproc)
+endif
 .DELETE_ON_ERROR:
 
 # These two change what any other goal reads.
@@ -35,4 +38,8 @@ ifneq ($(filter clean format,$(MAKECMDGOALS)),)
 .NOTPARALLEL:
 endif
 
-include mk/packages.mk mk/compile.mk mk/image.mk mk/tests.mk mk/lint.mk
+# $(call build,TARGETS) is how every goal has its files made. Two runs in one clone take turns at
+# this, or each would overwrite what the other is reading. The second finds the work done.
+build = +mkdir -p $(BUILD) && flock $(BUILD)/lock $(MAKE) $(1)
+
+include mk/packages.mk mk/libraries.mk mk/compile.mk mk/image.mk mk/tests.mk mk/lint.mk

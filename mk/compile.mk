@@ -5,10 +5,13 @@ WARNINGS := -Wall -Wextra -Wshadow -Wundef -Werror
 # A changed flag must rebuild everything.
 BUILD_RULES := Makefile $(wildcard mk/*.mk)
 
+# Goes through the environment, so that no shell reads anything into the clone's path.
+export CURDIR_IN_JSON := $(subst ",\",$(subst \,\\,$(CURDIR)))
+
 # $(call compile,COMPILER AND FLAGS) also leaves the object's entry for the compile database.
 define compile
 mkdir -p $(@D)
-echo '{"directory": "$(CURDIR)", "file": "$<", "command": "$(1) -c $<"}' > $@.json
+printf '{"directory": "%s", "file": "$<", "command": "$(1) -c $<"}\n' "$$CURDIR_IN_JSON" > $@.json
 $(1) -MD -MP -c $< -o $@
 endef
 

@@ -11,7 +11,7 @@ ARM_FLAGS = -march=$(ARCH) -marm -mfloat-abi=soft -mno-unaligned-access -g -I.
 ARM_CFLAGS = $(ARM_FLAGS) $(OPTIMISE) -ffreestanding -fPIE -fno-short-enums -fno-stack-protector \
 	-ffunction-sections -fdata-sections -include lib/hidden.h
 ARM_CXXFLAGS = $(ARM_CFLAGS) -std=gnu++20 -fno-exceptions -fno-rtti -fno-threadsafe-statics \
-	-isystem $(LIBFDT)/include -isystem $(LZMA_SDK) $(WARNINGS)
+	-isystem $(LIBFDT_INCLUDE) -isystem $(LZMA_INCLUDE) $(WARNINGS)
 LD_ARM := $(CROSS)ld -z noexecstack --fatal-warnings
 
 STUB_SOURCES := $(call sources_in,efi_stub)
@@ -19,7 +19,8 @@ STUB_OBJECTS := $(call objects,$(ARM),$(STUB_SOURCES))
 BASE_OBJECTS := $(call objects,$(ARM), \
 	$(filter-out image/payload.S,$(call sources_in,image decompressor lib)))
 IMAGE_OBJECTS := $(BASE_OBJECTS) $(STUB_OBJECTS)
-LINK_INPUTS := $(BASE_OBJECTS) $(ARM)/efi_stub.o $(ARM)/LzmaDec.o $(LIBFDT)/libfdt.a
+LINK_INPUTS := $(BASE_OBJECTS) $(ARM)/efi_stub.o $(ARM)/LzmaDec.o $(LIBFDT)
+BOOT_PROGRAM := $(LINK_INPUTS) $(ARM)/image.ld
 
 # Firmware may be Thumb code, which ARMv4 cannot call.
 $(STUB_OBJECTS) $(ARM)/efi_stub.o: ARCH := armv6
@@ -37,16 +38,16 @@ $(ARM)/decompressor/xz/crc32.o: OPTIMISE := -O2
 # Keeps the BSS in the order of the source.
 $(ARM)/image/address_table.o: ARM_CXXFLAGS += -fno-toplevel-reorder
 
-$(ARM)/%.o: %.cpp $(BUILD_RULES) | $(LIBFDT)/libfdt.a
+$(ARM)/%.o: %.cpp $(BUILD_RULES) | $(LIBRARIES)
 	$(call compile,$(CROSS)g++ $(ARM_CXXFLAGS))
 
-$(ARM)/%.o: %.S $(BUILD_RULES) | packages
+$(ARM)/%.o: %.S $(BUILD_RULES)
 	$(call compile,$(CROSS)gcc $(ARM_FLAGS) -Xassembler --fatal-warnings)
 
-$(ARM)/LzmaDec.o: $(LZMA_SDK)/LzmaDec.c $(BUILD_RULES)
+$(ARM)/LzmaDec.o: $(LZMA_DECODER) $(BUILD_RULES)
 	$(call compile,$(CROSS)gcc $(ARM_CFLAGS))
 
-$(ARM)/image.ld: image/image.ld image/layout.h $(BUILD_RULES) | packages
+$(ARM)/image.ld: image/image.ld image/layout.h $(BUILD_RULES)
 	mkdir -p $(@D)
 	$(CROSS)cpp -P -undef -I. $< -o $@
 
@@ -60,10 +61,10 @@ override OUT := $(value OUT)
 override KERNEL_BSS := $(value KERNEL_BSS)
 export KERNEL OUT KERNEL_BSS
 
-.PHONY: image boot-program
-boot-program: $(LINK_INPUTS) $(ARM)/image.ld
-
 # Always packs anew: no time stamp can say whether OUT was made from this kernel.
-image: boot-program
+# The project's own kernel is built first if that is the one named.
+.PHONY: image
+image: packages
+	$(call build,$(BOOT_PROGRAM) $(filter $(TEST_KERNEL),$(KERNEL)))
 	$(PYTHON) tools/make_image.py --kernel="$$KERNEL" --out="$$OUT" --bss="$$KERNEL_BSS" \
 		--cross=$(CROSS) -- $(LINK)

@@ -7,16 +7,19 @@ TIDY_GOALS := $(addprefix tidy/, \
 	$(filter %.cpp,$(call sources_in,image decompressor efi_stub lib tests/kernel)))
 TARGET_HEADERS = $(shell $(CROSS)g++ -E -v -xc++ /dev/null 2>&1 | grep -E '^ \S*eabi/include\S*$$')
 
-.PHONY: lint format $(TIDY_GOALS)
+.PHONY: lint format compile_commands.json $(TIDY_GOALS)
 format: packages
 	clang-format -i $(CXX_FILES)
 
-lint: $(TIDY_GOALS)
+lint: packages
+	$(call build,$(TIDY_GOALS))
 	clang-format --dry-run --Werror $(CXX_FILES)
 
-$(TIDY_GOALS): tidy/%: | $(LIBFDT)/libfdt.a
+$(TIDY_GOALS): tidy/%: | $(LIBRARIES)
 	clang-tidy --quiet $* -- --target=arm-none-eabi -fno-caret-diagnostics $(ARM_CXXFLAGS) \
 		$(addprefix -isystem ,$(TARGET_HEADERS))
 
-compile_commands.json: $(IMAGE_OBJECTS) $(TEST_KERNEL_OBJECTS) $(HOST_OBJECTS)
-	$(call compile_database,$^)
+DATABASE_OBJECTS := $(IMAGE_OBJECTS) $(TEST_KERNEL_OBJECTS) $(HOST_OBJECTS)
+compile_commands.json: packages
+	$(call build,$(DATABASE_OBJECTS))
+	$(call compile_database,$(DATABASE_OBJECTS))

@@ -1,6 +1,6 @@
 # The Debian packages that each goal needs.
 
-PACKAGES_image := gcc-arm-none-eabi libnewlib-dev libstdc++-arm-none-eabi-dev lzma-dev python3
+PACKAGES_image := gcc-arm-none-eabi libnewlib-dev libstdc++-arm-none-eabi-dev python3
 PACKAGES_boot := $(PACKAGES_image) qemu-system-arm qemu-efi-arm swtpm
 PACKAGES_bench := $(PACKAGES_image) qemu-system-arm u-boot-qemu
 # python3-unicorn needs setuptools, and does not say so.
@@ -14,12 +14,3 @@ PACKAGES_lint := $(PACKAGES_image) $(PACKAGES_format) clang-tidy
 .PHONY: packages
 packages:
 	tools/install_packages.sh $(sort $(foreach goal,$(MAKECMDGOALS),$(PACKAGES_$(goal))))
-
-# libfdt for the target comes from a package of another architecture, unpacked here.
-LIBFDT := $(BUILD)/libfdt
-$(LIBFDT)/libfdt.a: tools/fetch_libfdt.sh | packages
-	tools/fetch_libfdt.sh $(@D)
-
-# The LZMA SDK's decoder is installed as source.
-LZMA_SDK := /usr/include/lzma
-$(LZMA_SDK)/LzmaDec.c: | packages

@@ -46,17 +46,20 @@ $(HOST)/efi_stub_tests: $(STUB_TEST_OBJECTS)
 $(HOST_TESTS): $(call folders_in,tests decompressor efi_stub)
 	g++ $(HOST_FLAGS) -no-pie $(filter %.o,$^) -lgmock -lgtest_main -lgtest -llzma -lfdt -o $@
 
-$(HOST)/%.o: %.cpp $(BUILD_RULES) | packages
-	$(call compile,g++ $(HOST_FLAGS) -std=gnu++20 -isystem $(LZMA_SDK) $(WARNINGS))
+$(HOST)/%.o: %.cpp $(BUILD_RULES) | $(LZMA_DECODER)
+	$(call compile,g++ $(HOST_FLAGS) -std=gnu++20 -isystem $(LZMA_INCLUDE) $(WARNINGS))
 
-$(HOST)/LzmaDec.o: $(LZMA_SDK)/LzmaDec.c $(BUILD_RULES)
+$(HOST)/LzmaDec.o: $(LZMA_DECODER) $(BUILD_RULES)
 	$(call compile,gcc $(HOST_FLAGS))
 
 .PHONY: boot bench test target-programs
-boot bench: boot-program $(TEST_KERNEL)
+boot bench: packages
+	$(call build,$(BOOT_PROGRAM) $(TEST_KERNEL))
 	$(PYTHON) tools/$@.py
 
-target-programs: boot-program $(ARM_TEST_PROGRAMS)
+target-programs:
+	$(call build,$(BOOT_PROGRAM) $(ARM_TEST_PROGRAMS))
 
-test: target-programs $(HOST_TESTS)
+test: packages
+	$(call build,$(BOOT_PROGRAM) $(ARM_TEST_PROGRAMS) $(HOST_TESTS))
 	$(foreach program,$(HOST_TESTS),$(program) --gtest_brief=1 &&) $(PYTHON) -m pytest tests

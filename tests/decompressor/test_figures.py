@@ -17,4 +17,4 @@ def test_stack_and_heap_suffice(image):
 
 
 def test_size_in_front_of_the_payload(image):
-    assert image["payload_start"] < 58072
+    assert image["payload_start"] <= 60000

@@ -2,6 +2,8 @@
 // so on to the last. The pretend firmware itself objects to wrong frees, to a table in freed memory
 // and to files or timers left open.
 
+#include <algorithm>
+
 #include "tests/efi_stub/machines.h"
 
 namespace {

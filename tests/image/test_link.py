@@ -49,7 +49,7 @@ MISTAKES = {
 def test_link_refuses(tmp_path, path, old, new, message):
     # The objects come along with their time stamps, so that only the one file is compiled anew.
     copy = tmp_path / "tree"
-    shutil.copytree(ROOT, copy, ignore=shutil.ignore_patterns(".*", "host", "boot"))
+    shutil.copytree(ROOT, copy, symlinks=True, ignore=shutil.ignore_patterns(".*", "host", "boot"))
     source = (copy / path).read_text()
     assert source.count(old) == 1
     (copy / path).write_text(source.replace(old, new))
