@@ -35,6 +35,11 @@ $(ARM)/efi_stub.o: $(STUB_OBJECTS) $(call folders_in,efi_stub)
 # The whole kernel passes through its loop, which -Os leaves full of calls.
 $(ARM)/decompressor/xz/crc32.o: OPTIMISE := -O2
 
+# Nearly all of a boot is spent here. These flags were found by `make bench`: they take an eighth
+# fewer instructions than -Os. The tuning adds no instruction that ARMv4 lacks.
+$(ARM)/LzmaDec.o: OPTIMISE := -O2 -mtune=cortex-a15 -fno-schedule-insns -fsplit-paths \
+	-D_LZMA_SIZE_OPT
+
 # Keeps the BSS in the order of the source.
 $(ARM)/image/address_table.o: ARM_CXXFLAGS += -fno-toplevel-reorder
 

@@ -6,7 +6,7 @@ from built_image import Image
 
 def test_speed(tmp_path):
     # No decoder gets by on one instruction a byte: that would be a counter that does not count.
-    assert 1 < instructions_per_byte(Image(kernel_with_filler(1), tmp_path)) <= 104
+    assert 1 < instructions_per_byte(Image(kernel_with_filler(1), tmp_path)) <= 91
 
 
 def test_stack_and_heap_suffice(image):
