@@ -9,12 +9,18 @@ ROOT = Path(__file__).resolve().parent.parent
 TEST_KERNEL = ROOT / "build/arm/tests/kernel.bin"
 
 
-def make(*arguments):
+def start_make(*arguments):
     # This may run under make itself, whose flags and variables are not for the inner one.
     environment = {name: value for name, value in os.environ.items()
                    if not name.startswith(("MAKE", "MFLAGS", "KERNEL", "OUT"))}
-    return subprocess.run(["make", "-C", ROOT, *arguments], env=environment, text=True,
-                          capture_output=True)
+    return subprocess.Popen(["make", *arguments], cwd=ROOT, env=environment, text=True,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def make(*arguments):
+    run = start_make(*arguments)
+    output, errors = run.communicate()
+    return subprocess.CompletedProcess(run.args, run.returncode, output, errors)
 
 
 class Program:

@@ -74,6 +74,8 @@ def link(kernel, stream, work, cross, link_command):
 def make_image(arguments):
     if not arguments.kernel or not arguments.out:
         raise Refusal("usage: make image KERNEL=FILE OUT=FILE [KERNEL_BSS=BYTES]")
+    if os.path.basename(arguments.out) in ("", ".", ".."):
+        raise Refusal(f"OUT must name a file, not the folder {arguments.out}")
     kernel_path = Path(os.path.expanduser(arguments.kernel))
     kernel = load_kernel(kernel_path, parse_bss_size(arguments.bss))
     out = os.path.realpath(os.path.expanduser(arguments.out))
@@ -81,6 +83,7 @@ def make_image(arguments):
     for path in outputs.values():
         check_output(path, kernel_path)
 
+    print(f"Packing {arguments.kernel}", flush=True)
     stream = lzma.compress(kernel.data, check=lzma.CHECK_CRC32, filters=FILTERS)
 
     # Built beside OUT and renamed last, so OUT is always a whole image: the old one or the new.

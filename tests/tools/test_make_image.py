@@ -2,11 +2,12 @@
 
 import lzma
 import os
+import random
 import struct
 import subprocess
 
 import pytest
-from built_image import make
+from built_image import make, start_make
 
 ROOM = (32 << 20) - (20 << 10)
 RAW = b"not much of a kernel."
@@ -133,6 +134,23 @@ def test_kernel_is_never_overwritten(tmp_path, out):
     kernel.write_bytes(RAW)
     check_refusal(make_image(kernel, tmp_path / out), "would overwrite the kernel")
     assert kernel.read_bytes() == RAW
+
+
+@pytest.mark.parametrize("out", ["new/", "new/.", "new/deeper/.."])
+def test_out_cannot_be_a_folder(tmp_path, out):
+    kernel = tmp_path / "kernel"
+    kernel.write_bytes(RAW)
+    check_refusal(make_image(kernel, f"{tmp_path}/{out}"), "OUT must name a file")
+    assert list(tmp_path.iterdir()) == [kernel]
+
+
+def test_the_kernel_is_named_before_it_is_packed(tmp_path):
+    kernel = tmp_path / "kernel"
+    kernel.write_bytes(random.Random(1).randbytes(4 << 20))  # a second's work or more
+    with start_make("image", f"KERNEL={kernel}", f"OUT={tmp_path}/out") as run:
+        assert run.stdout.readline() == f"Packing {kernel}\n"
+        assert list(tmp_path.iterdir()) == [kernel]
+        run.communicate()
 
 
 def test_usage():
