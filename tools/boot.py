@@ -16,11 +16,13 @@ def main():
     with Machine("virt") as machine:
         print(machine.boot("-kernel", image.path).text)
 
-    print("\n== Started by UEFI firmware, with a RAM disk, a screen, an RNG and a TPM")
     with Machine("virt") as machine:
         (machine.folder / "initrd").write_bytes(bytes(100_000))
         report = machine.boot(*EDK2, *SCREEN, *RNG, *tpm(machine), "-kernel", image.path,
                               "-initrd", "initrd", "-append", COMMAND_LINE)
+        # Not every build of the firmware takes up the TPM that it is given.
+        devices = ", an RNG and a TPM" if "table: TPM event log" in report else " and an RNG"
+        print(f"\n== Started by UEFI firmware, with a RAM disk, a screen{devices}")
         print(*(f"EFI stub: {message}" for message in stub_messages(machine)), sep="\n")
         print(report.text)
 

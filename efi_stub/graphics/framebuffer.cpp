@@ -50,6 +50,6 @@ efi_status configure_framebuffer(screen_record& record, uint32_t handle_buffer_s
     if (status != EFI_SUCCESS)
         return status;
     status = configure_one_of(handles, handle_buffer_size, record);
-    free_pool(handles);
+    free_pool(static_cast<void*>(handles));
     return status;
 }

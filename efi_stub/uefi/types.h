@@ -13,7 +13,9 @@
     static_assert(sizeof(void*) != 4 || offsetof(type, member) == (offset))
 
 // Whoever drops a status has to say so, with a cast to void.
-enum [[nodiscard]] efi_status : uint32_t{
+// Releases of clang-format disagree about the brace.
+// clang-format off
+enum [[nodiscard]] efi_status : uint32_t {
     EFI_SUCCESS = 0,
     EFI_LOAD_ERROR = 0x80000001,
     EFI_INVALID_PARAMETER = 0x80000002,
@@ -24,6 +26,7 @@ enum [[nodiscard]] efi_status : uint32_t{
     EFI_NOT_FOUND = 0x8000000e,
     EFI_TIMEOUT = 0x80000012,
 };
+// clang-format on
 
 using efi_handle = void*;
 using efi_event = void*;

@@ -30,6 +30,7 @@ BUS_MASTER = 0x4
 DISK_PATH = ("VenHw(837DCA9E-E874-4D82-B29A-23FE0E23D1E2,003E000A00000000)"
              "/HD(1,MBR,0xBE1AFDFA,0x3F,0xFBFC1)")
 OWN_TREE = compile_tree('model = "from a file"; chosen { bootargs = "replaced"; };')
+OWN_INITRD = random.Random(1).randbytes(300_001)
 
 
 def check_hand_over(machine, report, image, mode=SUPERVISOR):
@@ -102,20 +103,31 @@ def test_edk2_with_a_command_line(image):
             "Exiting boot services..."]
 
 
+def with_every_device(machine, image):
+    (machine.folder / "initrd").write_bytes(OWN_INITRD)
+    report = machine.boot(*EDK2, *SCREEN, *RNG, *tpm(machine), "-kernel", image.path,
+                          "-initrd", "initrd", "-append", "video=efifb:640x480")
+    return check_hand_over(machine, report, image)
+
+
 def test_edk2_with_every_device(image):
-    initrd = random.Random(1).randbytes(300_001)
     with Machine("virt") as machine:
-        (machine.folder / "initrd").write_bytes(initrd)
-        report = machine.boot(*EDK2, *SCREEN, *RNG, *tpm(machine), "-kernel", image.path,
-                              "-initrd", "initrd", "-append", "video=efifb:640x480")
-        found = check_hand_over(machine, report, image)
-        assert ram_disk(found) == initrd
+        found = with_every_device(machine, image)
+        assert ram_disk(found) == OWN_INITRD
 
         seed_size, seed = found.unpack("<I32s", found.tables[RANDOM_SEED])
         assert seed_size == 32 and len(set(seed)) > 16
 
         screen = found.unpack("<15xB2x3H4xI4xH8B", found.tables[SCREEN_RECORD])
         assert screen == (0x70, 640, 480, 32, 640 * 480 * 4, 640 * 4, 8, 16, 8, 8, 8, 0, 8, 24)
+
+
+def test_edk2_measures_into_its_tpm(image):
+    with Machine("virt") as machine:
+        found = with_every_device(machine, image)
+        # This table is the firmware's own, so no fault of the stub's can lead to the skip.
+        if FINAL_EVENTS not in found.tables:
+            pytest.skip("this build of EDK II offers no TPM")
 
         # The options are measured before the log is copied, so theirs is its last record. The RAM
         # disk comes after, and so only into the firmware's table of final events.
@@ -128,7 +140,7 @@ def test_edk2_with_every_device(image):
 
         later = machine.read(found.tables[FINAL_EVENTS] + 16 + repeated, 300)
         assert later.startswith(struct.pack("<2I", 9, 6))
-        assert hashlib.sha256(initrd).digest() in later
+        assert hashlib.sha256(OWN_INITRD).digest() in later
         assert struct.pack("<2I", 0x8f3b22ec, 13) + b"Korvu initrd\0" in later
 
 

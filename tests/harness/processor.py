@@ -188,10 +188,17 @@ class Processor:
                 self.trace.append("read-back")
         elif key in OPERATIONS:
             self.trace.append(OPERATIONS[key])
+            if OPERATIONS[key] == "drop-I":
+                self._forget_translated_code()
         else:
             self.trace.append(f"{NAMES[key]}={self[register]:x}")
             if NAMES[key] not in self.ignores_writes_to:
                 self.system[NAMES[key]] = self[register]
+
+    def _forget_translated_code(self):
+        """Like an instruction cache, Unicorn 2.1 goes on running code that was overwritten."""
+        for first, last, _ in self.core.mem_regions():
+            self.core.ctl_remove_cache(first, last)
 
     def _set_control(self, value):
         if value & MODE_MASK != self.mode:
