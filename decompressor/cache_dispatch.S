@@ -45,8 +45,8 @@ function caches_disable
 	b	cpu_cache_dispatch
 end_function
 
-@ Writes at least [r0, r1) back to memory, unless CACHES_OFF_FLAG is set, and invalidates the
-@ instruction cache. Also changes r10 and r11.
+@ Writes at least [r0, r1) back to memory, unless CACHES_OFF_FLAG is set. Either way invalidates
+@ the instruction cache. Also changes r10 and r11.
 function caches_clean_range
 	mov	range_end, r1
 	mov	slot, #CLEAN_SLOT

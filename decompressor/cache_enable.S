@@ -176,8 +176,10 @@ window		.req	r10
 	adds	base, base, #SECTION_SIZE
 	bcc	1b
 
-	@ We may be running outside the window. Cache our section, and the next if there is one.
-	mov	base, pc, lsr #SECTION_SHIFT
+	@ We may be running outside the window, where ARMv7 executes nothing. Cache the section of
+	@ the lowest code that has yet to run, and the next if there is one: they hold all the rest.
+	running_address base, relocation_check
+	mov	base, base, lsr #SECTION_SHIFT
 	mov	base, base, lsl #SECTION_SHIFT
 	orr	r2, cached_bits, #SECTION_FULL_ACCESS
 	orr	entry, base, r2

@@ -10,7 +10,7 @@ KERNEL = 0x60008000
 MAP_SIZE = 0x4000
 MAP = KERNEL - MAP_SIZE
 CACHES_OFF = 1
-ARM920T, ARM926 = 0x41129200, 0x41069265
+ARM920T, ARM926, ARM946 = 0x41129200, 0x41069265, 0x41059461
 
 # The registers that the start-up code does not rely on across each call.
 MAY_CHANGE = {
@@ -94,8 +94,9 @@ def clean_traces(sctlr):
 
 def clean_traces_with_caches_off(sctlr):
     return {
-        **dict.fromkeys(clean_traces(sctlr), ""),
-        "whole, unified": "drop-I drain",
+        **dict.fromkeys(clean_traces(sctlr), "drop-I drain"),
+        None: "",
+        "invalidate": "drop-unified",
         "by line": f"{barriers_on(sctlr)} drain drop-I drain cp15-isb",
     }
 
@@ -106,7 +107,7 @@ PROCESSORS = {
     "ARM710": (0x41047100, None, None),
     "ARM720T": (0x41807202, "map", None),
     "ARM740T": (0x41807400, "unified unit", "invalidate"),
-    "ARM946": (0x41059461, "split unit", "by index"),
+    "ARM946": (ARM946, "split unit", "by index"),
     "ARM926": (ARM926, "map", "by test"),
     "another ARM7": (0x41007300, None, None),
     "SA-110": (0x4401a104, "map", "by reading"),
@@ -182,6 +183,22 @@ def test_every_line_of_a_range_is_cleaned_once(image, ctr, start, end, lines):
     assert trace[:-4] == [f"flush-line={line:x}" for line in lines]
 
 
+@pytest.mark.parametrize("ctr, ways, sets", [
+    pytest.param(0x0f0d20d2, range(0, 1 << 32, 1 << 30), range(0, 1 << 10, 32), id="ARM946, 4 KiB"),
+    pytest.param(0x0f1120d2, range(0, 1 << 32, 1 << 30), range(0, 1 << 11, 32), id="ARM946, 8 KiB"),
+    pytest.param(0x0f2d20d2, range(0, 1 << 32, 1 << 30), range(0, 1 << 18, 32), id="ARM946, 1 MiB"),
+    pytest.param(0x0f0f10f1, range(0, 1 << 32, 1 << 26), range(0, 1 << 6, 16), id="ARM940T"),
+    pytest.param(0x0f0c20d2, [0], range(0, 1 << 12, 32), id="a single way"),
+    pytest.param(0x0f0060d2, [], [], id="only an instruction cache"),
+])
+def test_cleaning_by_index_names_every_line_once(image, ctr, ways, sets):
+    processor = processor_with(image, {"MIDR": ARM946, "CTR": ctr})
+    *lines, invalidate, drain = trace_of(processor, image, "caches_clean_range")
+    same = sorted(lines) == sorted(f"flush-index={way | set_:x}" for way in ways for set_ in sets)
+    assert same
+    assert (invalidate, drain) == ("drop-I", "drain")
+
+
 @pytest.mark.parametrize("ctr, span, stride", [
     pytest.param(ARM920T, 0x10000, 32, id="no cache type register"),
     pytest.param(0x0d176172, 0xc000, 32, id="24 KiB cache"),
@@ -201,6 +218,8 @@ def test_cleaning_by_reading_displaces_twice_the_cache(image, ctr, span, stride)
                          ids=["ARMv5", "ARMv7"])
 @pytest.mark.parametrize("kernel, base, cached", [
     pytest.param(0x60008000, 0x82345000, [*range(0x600, 0x700), 0x823, 0x824], id="code elsewhere"),
+    pytest.param(0x60008000, 0x823fee00, [*range(0x600, 0x700), 0x823, 0x824],
+                 id="code starts a section below the cache routines"),
     pytest.param(0x00008000, 0x0ff00000, range(0x000, 0x101), id="code in the window's last MiB"),
     pytest.param(0x60048000, 0x61000000, range(0x601, 0x701), id="window starts inside a section"),
     pytest.param(0xf8008000, 0xf9000000, range(0xf80, 0x1000), id="window must not wrap"),
