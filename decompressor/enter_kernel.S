@@ -20,7 +20,7 @@ function hyp_exit_vectors
 end_function
 
 @ Switches the caches off and enters the kernel, in HYP mode if the image was entered in it.
-@ The kernel must have been cleaned from the data cache.
+@ The kernel and our own data must have been cleaned from the data cache.
 function enter_kernel
 	bl	caches_disable
 	test_hyp_mode r0, spsr

@@ -128,17 +128,19 @@ function fixup_and_unpack
 load_delta	.req	r0
 bss_cursor	.req	r2
 bss_limit	.req	r3
-slot		.req	r5
+own_data	.req	r5	@ opens with the address table; the BSS, stack and heap follow
 slot_limit	.req	r6
+slot		.req	r9
 
 	adr	r12, start_up_constants
-	ldm	r12, {r1, bss_cursor, bss_limit, slot, slot_limit}
+	ldm	r12, {r1, bss_cursor, bss_limit, own_data, slot_limit}
 	subs	load_delta, r12, r1
 	beq	2f
 	add	bss_cursor, bss_cursor, load_delta
 	add	bss_limit, bss_limit, load_delta
-	add	slot, slot, load_delta
+	add	own_data, own_data, load_delta
 	add	slot_limit, slot_limit, load_delta
+	mov	slot, own_data
 1:	ldr	r1, [slot]
 	add	r1, r1, load_delta
 	str	r1, [slot], #4
@@ -168,13 +170,19 @@ slot_limit	.req	r6
 	add	r1, image_addr, r0
 	mov	r0, image_addr
 	bl	caches_clean_range
+
+	@ Our memory becomes the kernel's. A line left dirty could later land on what it stores there.
+	mov	r0, own_data
+	add	r1, sp, #UNPACK_HEAP_SIZE
+	bl	caches_clean_range
 	b	enter_kernel
 
 	.unreq	load_delta
 	.unreq	bss_cursor
 	.unreq	bss_limit
-	.unreq	slot
+	.unreq	own_data
 	.unreq	slot_limit
+	.unreq	slot
 end_function
 
 @ Points sp at the stack end of the running image, which is also where its heap starts. Changes r12.

@@ -4,6 +4,7 @@ import struct
 from collections import namedtuple
 
 import pytest
+from built_image import Image
 from dtc import compile_tree
 from launcher import FIQ, HYP, SUPERVISOR, USER, BareMachine
 from qemu import MIB, U_BOOT, VIRT_RAM_BASE, Machine
@@ -68,6 +69,11 @@ def under_section_map(image, kernel):
     return kernel - SECTION_MAP_SIZE - image["boot_entry"]
 
 
+def across_sections(image, kernel):
+    """Below the cached window, with only the start-up code in the first of two sections."""
+    return 2 * MIB - image["cpu_cache_dispatch"]
+
+
 Boot = namedtuple("Boot", "place moves nudge cpu mode boot_data ram_start ram_size",
                   defaults=(0, "cortex-a15", SUPERVISOR, "tree", TREE_RAM_START, 8 * MIB))
 MOVES, STAYS = True, False
@@ -92,6 +98,7 @@ BOOTS = {
     "just clear below": Boot(just_below, STAYS),
     "a word too high": Boot(just_below, MOVES, nudge=4),
     "under the section map": Boot(under_section_map, MOVES),
+    "across two sections": Boot(across_sections, STAYS),
 
     "user mode": Boot(kernels_place, MOVES, mode=USER),
     "user mode on ARMv4": Boot(far_above, STAYS, cpu="sa1100", mode=USER, ram_start=0),
@@ -154,6 +161,16 @@ def test_from_a_boot_loader(image, tree, boot):
             check_processor(report, SUPERVISOR, PSR_I | PSR_F)
         place = place_after_move(image, load, kernel) if boot.moves else load
         check_memory(machine, image, place, kernel)
+
+
+def test_the_move_clears_a_kernel_whose_size_takes_four_bytes(image, tmp_path):
+    large = Image(image.kernel.ljust(17 * MIB, b"\0"), tmp_path)
+    with BareMachine(ram_size=20 * MIB) as machine:
+        machine.load(KERNEL_OFFSET, large.data)
+        report = machine.boot(*machine.launcher(KERNEL_OFFSET, SUPERVISOR, 0, 0, 0))
+        check_kernel(machine, report, large, KERNEL_OFFSET)
+        check_memory(machine, large, place_after_move(large, KERNEL_OFFSET, KERNEL_OFFSET),
+                     KERNEL_OFFSET)
 
 
 def test_libfdt_reads_its_stack_guard_from_the_running_image(image, tree):

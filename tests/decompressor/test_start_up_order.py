@@ -91,7 +91,10 @@ class Boot:
         assert self.processor.system["SCTLR"] & (SCTLR_M | SCTLR_C) == 0
 
     def last_steps(self):
-        return ["unpack", clean(KERNEL, KERNEL + len(self.image.kernel)), "disable"]
+        own_data = (self.running_at + self.image["data_start"],
+                    self.running_at + self.image["stack_end"] + 0x10000)
+        return ["unpack", clean(KERNEL, KERNEL + len(self.image.kernel)), clean(*own_data),
+                "disable"]
 
     def hyp_trace(self):
         return [entry for entry in self.processor.trace
