@@ -30,11 +30,11 @@ struct memory_range {
     uint64_t size;
 };
 
-// `node` may be a libfdt error: the property is then absent.
+// `node` may be a libfdt error: the property is then absent, and its length negative.
 cell_list cells_of(const void* tree, int node, const char* name) {
     int length = 0;
     const auto* value = static_cast<const fdt32_t*>(fdt_getprop(tree, node, name, &length));
-    return {value, value != nullptr ? static_cast<uint32_t>(length / sizeof(fdt32_t)) : 0};
+    return {value, length > 0 ? static_cast<uint32_t>(length / sizeof(fdt32_t)) : 0};
 }
 
 uint64_t read_cells(const fdt32_t* cells, uint32_t count) {

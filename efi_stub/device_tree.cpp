@@ -45,7 +45,8 @@ bool copy_tree(void* tree, const void* source, uint32_t source_size) {
         log_error("ERROR: Truncated device tree! foo!\n");
         return false;
     }
-    return fdt_open_into(source, tree, NEW_FDT_SIZE) == 0;
+    // fdt_open_into takes the error from a reservation list without an end for the list's length.
+    return fdt_num_mem_rsv(source) >= 0 && fdt_open_into(source, tree, NEW_FDT_SIZE) == 0;
 }
 
 bool create_empty_tree(void* tree) {

@@ -1,8 +1,8 @@
 """find_memory_start as it is in the image, with the real libfdt and before any fix-up."""
 
 import pytest
-from dtc import compile_tree
-from processor import PAGE, PC, SP, Processor
+from dtc import compile_tree, with_length
+from processor import LR, PAGE, PC, SP, Processor
 
 BASE = 0x82345000
 TREE = 0x70000000
@@ -19,6 +19,7 @@ def usable(cells):
 
 
 LOW = memory("0x40000000 0x10000000", "low")
+LOW_REG = bytes.fromhex("40000000 10000000")
 LARGE = memory("0x80000000 0x40000000")
 
 CASES = {
@@ -99,6 +100,28 @@ def test_the_tree_corrects_only_a_wrong_guess(image, name):
 def test_the_guess_stands_without_a_tree(image, pointer, contents):
     processor = processor_with(image, contents)
     assert processor.call(BASE + image["find_memory_start"], GUESS, pointer) == GUESS
+
+
+# The first length leads from the property back to itself, the second into its own header.
+@pytest.mark.parametrize("value, length", [(b"memory\0", 0xfffffff4), (LOW_REG, 0xfffffff4),
+                                           (LOW_REG, 0xfffffffc)], ids=repr)
+def test_the_guess_stands_if_a_property_s_length_is_negative(image, value, length):
+    processor = processor_with(image, with_length(compile_tree(LOW), value, length))
+    assert processor.call(BASE + image["find_memory_start"], GUESS, TREE) == GUESS
+
+
+def test_a_negative_length_from_libfdt_is_no_count(image):
+    """The libfdt in the image hands out none, so its answer is forged."""
+    tree = compile_tree(LOW)
+    processor = processor_with(image, tree)
+
+    def answer():
+        if processor.read_string(processor[2]) == "reg":
+            processor.write(processor[3], b"\xfc\xff\xff\xff")
+            processor[0], processor[PC] = TREE + tree.index(LOW_REG), processor[LR]
+
+    processor.at(BASE + image["fdt_getprop"], answer)
+    assert processor.call(BASE + image["find_memory_start"], GUESS, TREE) == GUESS
 
 
 def test_a_failed_stack_check_in_libfdt_halts_even_before_the_fix_up(image):

@@ -7,7 +7,7 @@ import struct
 import subprocess
 
 import pytest
-from dtc import compile_tree
+from dtc import compile_tree, with_length
 from firmware import EDK2, RNG, SCREEN, fat_disk, stub_messages, tpm
 from handed_over import HandedOver
 from qemu import MIB, U_BOOT, VIRT_RAM_BASE, Machine
@@ -172,12 +172,22 @@ def test_edk2_shell_with_files(image):
         assert all(region.virtual == region.physical for region in found.runtime_regions)
 
 
-def test_edk2_shell_gets_control_back_after_a_cut_tree(image):
+# The file, and the messages in front of the two that every such failure ends with.
+DAMAGED_TREES = {
+    "cut": (OWN_TREE[:-1], ["ERROR: Truncated device tree! foo!"]),
+    # The list is empty and follows the 40-byte header. This makes its terminator's size 1.
+    "reservations without an end": (OWN_TREE[:55] + b"\1" + OWN_TREE[56:], []),
+    "property that leads to itself": (with_length(OWN_TREE, b"from a file", 0xfffffff4), []),
+    "property of negative length": (with_length(OWN_TREE, b"replaced", 0xfffffffc), []),
+}
+
+
+@pytest.mark.parametrize("tree, messages", DAMAGED_TREES.values(), ids=DAMAGED_TREES)
+def test_edk2_shell_gets_control_back_after_a_damaged_tree(image, tree, messages):
     with Machine("virt") as machine:
-        machine.start(*from_shell(machine, image, "korvu.efi quiet dtb=cut.dtb",
-                                  {"cut.dtb": OWN_TREE[:-1]}))
+        machine.start(*from_shell(machine, image, "korvu.efi quiet dtb=bad.dtb", {"bad.dtb": tree}))
         machine.wait_until(lambda: "\nBack with 0x80000001\n" in machine.console())
-        assert stub_messages(machine) == ["ERROR: Truncated device tree! foo!",
+        assert stub_messages(machine) == [*messages,
                                           "ERROR: Unable to construct new device tree.",
                                           "ERROR: Failed to update FDT and exit boot services"]
 

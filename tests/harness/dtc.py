@@ -8,3 +8,10 @@ def compile_tree(root_contents):
     source = f"/dts-v1/; / {{ {root_contents} }};"
     return subprocess.check_output(["dtc", "-qqq", "--force", "-I", "dts", "-O", "dtb"],
                                    input=source.encode())
+
+
+def with_length(tree, value, length):
+    """Damages the length of the one property that has this value."""
+    assert tree.count(value) == 1
+    at = tree.index(value) - 8
+    return tree[:at] + length.to_bytes(4, "big") + tree[at + 4:]
