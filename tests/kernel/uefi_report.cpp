@@ -1,3 +1,6 @@
+// Reads the firmware's tables with the MMU off, which only an emulator without caches forgives.
+// On a board they may still be dirty in the data cache: docs/boot-protocol.md says what to do.
+
 #include "tests/kernel/uefi_report.h"
 
 #include <string.h>
