@@ -102,23 +102,24 @@ def test_the_guess_stands_without_a_tree(image, pointer, contents):
     assert processor.call(BASE + image["find_memory_start"], GUESS, pointer) == GUESS
 
 
-# The first length leads from the property back to itself, the second into its own header.
-@pytest.mark.parametrize("value, length", [(b"memory\0", 0xfffffff4), (LOW_REG, 0xfffffff4),
-                                           (LOW_REG, 0xfffffffc)], ids=repr)
+@pytest.mark.parametrize("value, length", [
+    pytest.param(b"memory\0", 0xfffffff4, id="property that leads to itself"),
+    pytest.param(LOW_REG, 0xfffffff4, id="reg that leads to itself"),
+    pytest.param(LOW_REG, 0xfffffffc, id="reg that ends in its own header"),
+])
 def test_the_guess_stands_if_a_property_s_length_is_negative(image, value, length):
     processor = processor_with(image, with_length(compile_tree(LOW), value, length))
     assert processor.call(BASE + image["find_memory_start"], GUESS, TREE) == GUESS
 
 
 def test_a_negative_length_from_libfdt_is_no_count(image):
-    """The libfdt in the image hands out none, so its answer is forged."""
-    tree = compile_tree(LOW)
-    processor = processor_with(image, tree)
+    """The libfdt in the image hands out none, so its answer is forged, with a value that would abort."""
+    processor = processor_with(image, compile_tree(LOW))
 
     def answer():
         if processor.read_string(processor[2]) == "reg":
             processor.write(processor[3], b"\xfc\xff\xff\xff")
-            processor[0], processor[PC] = TREE + tree.index(LOW_REG), processor[LR]
+            processor[0], processor[PC] = TREE + PAGE, processor[LR]
 
     processor.at(BASE + image["fdt_getprop"], answer)
     assert processor.call(BASE + image["find_memory_start"], GUESS, TREE) == GUESS
