@@ -15,7 +15,8 @@
 #define DEFAULT_LINE_SIZE	32
 
 @ Stands in for it on an ARM94x that has none: 16 KiB in 64 ways, with lines of 32 bytes.
-#define DEFAULT_ARM94X_CTR	((5 << CTR_DSIZE_SHIFT) | (6 << CTR_DWAYS_SHIFT) | (2 << CTR_DLINE_SHIFT))
+#define DEFAULT_ARM94X_CTR \
+	((5 << CTR_DSIZE_SHIFT) | (6 << CTR_DWAYS_SHIFT) | (2 << CTR_DLINE_SHIFT))
 
 @ The cache type register since.
 #define CTR_DMINLINE_SHIFT	16		/* 4 bits: the shortest line holds 4 << this */

@@ -171,7 +171,7 @@ slot		.req	r9
 	mov	r0, image_addr
 	bl	caches_clean_range
 
-	@ Our memory becomes the kernel's. A line left dirty could later land on what it stores there.
+	@ Our memory becomes the kernel's. A dirty line could later land on what it stores there.
 	mov	r0, own_data
 	add	r1, sp, #UNPACK_HEAP_SIZE
 	bl	caches_clean_range

@@ -113,7 +113,7 @@ def test_the_guess_stands_if_a_property_s_length_is_negative(image, value, lengt
 
 
 def test_a_negative_length_from_libfdt_is_no_count(image):
-    """The libfdt in the image hands out none, so its answer is forged, with a value that would abort."""
+    """Our libfdt hands out none, so its answer is forged, with a value that cannot be read."""
     processor = processor_with(image, compile_tree(LOW))
 
     def answer():

@@ -144,7 +144,8 @@ def test_out_cannot_be_a_folder(tmp_path, out):
     assert list(tmp_path.iterdir()) == [kernel]
 
 
-def test_the_kernel_is_named_before_it_is_packed(tmp_path):
+def test_the_kernel_is_named_before_it_is_packed(tmp_path, monkeypatch):
+    monkeypatch.delenv("PYTHONUNBUFFERED", raising=False)
     kernel = tmp_path / "kernel"
     kernel.write_bytes(random.Random(1).randbytes(4 << 20))  # a second's work or more
     with start_make("image", f"KERNEL={kernel}", f"OUT={tmp_path}/out") as run:
